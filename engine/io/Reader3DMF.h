@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/Model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Reads 3DMF files (text and binary, either byte order) into render-ready
+// geometry.
+namespace tmf {
+
+struct ReadResult {
+    // The geometry read; none when the data is not 3DMF or yields nothing to draw.
+    std::shared_ptr<model::Model> model;
+    // Why there is no model (empty when there is one).
+    std::string error;
+    // What was skipped or repaired on the way (damaged or unknown objects...).
+    std::vector<std::string> warnings;
+};
+
+ReadResult readFile(const std::string& path);
+ReadResult readMemory(const uint8_t* data, size_t size);
+
+}  // namespace tmf

@@ -1,0 +1,53 @@
+#include "Element3D.h"
+
+#include <cmath>
+
+std::optional<Bounds3D> Element3D::ComputeBounds(int /*type*/) const
+{
+    const std::optional<Bounds3D> local = localBounds();
+    if (!local)
+        return std::nullopt;
+    Bounds3D world;
+    world.Center = position_ + orientation_.rotate(local->Center * scale_);
+    world.Radius = local->Radius * std::fabs(scale_);
+    if (!world.Center.isFinite() || !std::isfinite(world.Radius))
+        return std::nullopt;
+    return world;
+}
+
+void Element3D::MoveForward(double distance)
+{
+    const Vector3D forward = orientation_.rotate({0.0, 0.0, -1.0});
+    position_.X += forward.X * distance;
+    position_.Y += forward.Y * distance;
+    position_.Z += forward.Z * distance;
+}
+
+void Element3D::Pitch(double radians)
+{
+    Quaternion turn;
+    turn.SetRotateAboutAxis(1.0, 0.0, 0.0, -radians);
+    orientation_ = orientation_.Times(turn);
+}
+
+void Element3D::Yaw(double radians)
+{
+    Quaternion turn;
+    turn.SetRotateAboutAxis(0.0, 1.0, 0.0, radians);
+    orientation_ = orientation_.Times(turn);
+}
+
+void Element3D::worldMatrix(double m[16]) const
+{
+    double r[9];
+    orientation_.toMatrix3(r);
+    for (int c = 0; c < 3; ++c) {
+        for (int row = 0; row < 3; ++row)
+            m[c * 4 + row] = r[c * 3 + row] * scale_;
+        m[c * 4 + 3] = 0.0;
+    }
+    m[12] = position_.X;
+    m[13] = position_.Y;
+    m[14] = position_.Z;
+    m[15] = 1.0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Bounds3D.h"
+#include "Quaternion.h"
+
+#include <optional>
+
+// Something placed in the scene: a pose (position, orientation, one uniform
+// scale) and the geometry it stands for. Axes, the view axis and the senses of
+// the turns are those written down in Quaternion.h.
+class Element3D {
+public:
+    virtual ~Element3D() = default;
+
+    // The element's own vector and quaternion: setting a component moves or
+    // turns the element in place.
+    Vector3D& Position() { return position_; }
+    const Vector3D& Position() const { return position_; }
+    Quaternion& Orientation() { return orientation_; }
+    const Quaternion& Orientation() const { return orientation_; }
+    void SetOrientation(const Quaternion& q) { orientation_ = q; }
+
+    double Scale() const { return scale_; }
+    void SetScale(double s) { scale_ = s; }
+
+    bool RenderBackFaces() const { return renderBackFaces_; }
+    void SetRenderBackFaces(bool on) { renderBackFaces_ = on; }
+
+    // The stored bounds: whatever was last set, none at first.
+    const std::optional<Bounds3D>& Bounds() const { return bounds_; }
+    void SetBounds(const std::optional<Bounds3D>& b) { bounds_ = b; }
+
+    // The bounding sphere of the element's geometry in world coordinates (after
+    // its position, orientation and scale), or none when it holds no geometry or
+    // its pose is not finite. Type 1 is the only type; any type gives the same.
+    std::optional<Bounds3D> ComputeBounds(int type) const;
+
+    // Moves along the element's own view axis (-Z); a negative distance moves back.
+    void MoveForward(double distance);
+    // Tips the nose down by `radians` (a turn about the element's own X axis by
+    // -radians); a negative angle tips it up.
+    void Pitch(double radians);
+    // Turns left by `radians` (about the element's own Y axis).
+    void Yaw(double radians);
+
+    // Column-major 4x4 matrix taking the element's own coordinates to the
+    // world's: translate * rotate * scale.
+    void worldMatrix(double m[16]) const;
+
+    // The bounding sphere of the geometry in the element's own coordinates.
+    virtual std::optional<Bounds3D> localBounds() const = 0;
+
+private:
+    Vector3D position_;
+    Quaternion orientation_;
+    double scale_ = 1.0;
+    bool renderBackFaces_ = false;
+    std::optional<Bounds3D> bounds_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Group3D.h"
+#include "Object3D.h"
+
+#include <QColor>
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The 3D view control: a camera, a group of objects and the look of the view,
+// drawn with OpenGL.
+//
+// Setting a property never draws; Update() does. Every getter gives the last
+// value set, unchecked; values outside what OpenGL can draw are clamped only
+// where they are used (see the renderer for how).
+//
+// Events are plain callbacks that the owner sets:
+//  - Open: once, the first time the view is shown.
+//  - MouseDown(x, y): a press of the left button; returning true asks for the
+//    drag. While the button stays down MouseDrag(x, y) follows every move and,
+//    while the mouse rests, about 60 times a second with the current point.
+//  - DropObject(file, action): a drop; `file` is the absolute path of the first
+//    dropped item when it is a local file, none otherwise.
+class Rb3DSpace : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit Rb3DSpace(QWidget* parent = nullptr);
+    ~Rb3DSpace() override;
+
+    // The camera: always the same object.
+    std::shared_ptr<Object3D> Camera() const;
+    // The scene's objects: always the same group; none when no OpenGL context
+    // can be had (the 3D engine is missing).
+    std::shared_ptr<Group3D> Objects() const;
+
+    // Draws the scene again.
+    void Update();
+
+    // Only files of this document type (its name and extensions, such as
+    // ".3dmf"; matched without regard to case) may be dropped on the view.
+    void AcceptFileDrop(const QString& typeName, const QStringList& extensions);
+
+    QColor SkyColor() const;
+    void SetSkyColor(const QColor& c);
+    QColor AmbientColor() const;
+    void SetAmbientColor(const QColor& c);
+    QColor FloodColor() const;
+    void SetFloodColor(const QColor& c);
+    int AmbientLight() const;  // brightness 0..100
+    void SetAmbientLight(int v);
+    int FloodLight() const;  // brightness 0..100
+    void SetFloodLight(int v);
+    int FieldOfView() const;  // degrees
+    void SetFieldOfView(int v);
+    int FogStart() const;
+    void SetFogStart(int v);
+    bool FogVisible() const;
+    void SetFogVisible(bool on);
+    int Hither() const;  // near plane distance
+    void SetHither(int v);
+    int Yon() const;  // far plane distance
+    void SetYon(int v);
+    bool Wireframe() const;
+    void SetWireframe(bool on);
+
+    std::function<void()> Open;
+    std::function<bool(int x, int y)> MouseDown;
+    std::function<void(int x, int y)> MouseDrag;
+    std::function<void(const std::optional<std::string>& file, int action)> DropObject;
+
+    // Renders the scene as it would be drawn, into an image of the given size,
+    // without showing anything. A null image when there is no OpenGL.
+    QImage renderToImage(const QSize& size);
+
+    // Whether an OpenGL context can be created on this machine (probed once).
+    // Tests may force the answer to play a machine without OpenGL.
+    static bool engineAvailable();
+    static void forceEngineAvailableForTesting(std::optional<bool> available);
+
+    // implementation details below are the view's own
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
