@@ -1,0 +1,152 @@
+#include "Application.h"
+
+#include "QuitSignals.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+Application* theApplication = nullptr;
+
+// The standard Edit items act as their keys would on the focused control.
+bool performEditItem(const QString& itemName)
+{
+    static const QHash<QString, QKeySequence> keys = {
+        {QStringLiteral("EditCut"), QKeySequence(QKeySequence::Cut)},
+        {QStringLiteral("EditCopy"), QKeySequence(QKeySequence::Copy)},
+        {QStringLiteral("EditPaste"), QKeySequence(QKeySequence::Paste)},
+        {QStringLiteral("EditClear"), QKeySequence(Qt::Key_Delete)},
+    };
+    const auto found = keys.constFind(itemName);
+    QWidget* focus = QApplication::focusWidget();
+    if (found == keys.constEnd() || !focus)
+        return false;
+    const QKeyCombination combination = (*found)[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(focus, &press);
+    return true;
+}
+
+}  // namespace
+
+Application::Application() : quitSignals_(std::make_unique<QuitSignals>())
+{
+    Q_ASSERT(!theApplication);
+    theApplication = this;
+    connect(quitSignals_.get(), &QuitSignals::requested, this, &Application::handleQuitRequest);
+}
+
+Application::~Application() { theApplication = nullptr; }
+
+Application* Application::instance() { return theApplication; }
+
+int Application::MajorVersion() { return ORVANTIS_VERSION_MAJOR; }
+
+int Application::MinorVersion() { return ORVANTIS_VERSION_MINOR; }
+
+bool Application::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId)
+{
+    Q_UNUSED(eventClass);
+    Q_UNUSED(eventId);
+    return false;
+}
+
+bool Application::Event_UnhandledException(const RuntimeException* exception)
+{
+    Q_UNUSED(exception);
+    return false;
+}
+
+template <typename Work> void Application::guarded(Work work)
+{
+    try {
+        work();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+int Application::run(const QStringList& documents)
+{
+    pendingDocuments_ += documents;
+    guarded([this] { Event_Open(); });
+    opened_ = true;
+    deliverPendingDocuments();
+    // Quit may have come already, while Event_Open or a document was handled.
+    const int status = quitRequested_ ? exitStatus_ : QCoreApplication::exec();
+    guarded([this] { Event_Close(); });
+    return status;
+}
+
+void Application::Quit() { endRun(0); }
+
+void Application::endRun(int status)
+{
+    quitRequested_ = true;
+    exitStatus_ = status;
+    QCoreApplication::exit(status);
+}
+
+void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    menuHandlers_.insert(itemName, std::move(handler));
+}
+
+bool Application::HandleMenuItem(const QString& itemName)
+{
+    const auto found = menuHandlers_.constFind(itemName);
+    if (found == menuHandlers_.constEnd())
+        return performEditItem(itemName);
+    const std::function<bool()> handler = *found;
+    try {
+        return handler();
+    } catch (...) {
+        reportCurrentException();
+        return true;
+    }
+}
+
+void Application::openDocument(const QString& path)
+{
+    pendingDocuments_ << path;
+    if (opened_)
+        deliverPendingDocuments();
+}
+
+void Application::deliverPendingDocuments()
+{
+    while (!pendingDocuments_.isEmpty()) {
+        const std::optional<FolderItem> item = GetFolderItem(pendingDocuments_.takeFirst());
+        guarded([this, &item] { Event_OpenDocument(item); });
+    }
+}
+
+void Application::handleQuitRequest()
+{
+    guarded([this] { Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
+}
+
+void Application::reportCurrentException()
+{
+    bool handled = false;
+    auto report = [this, &handled](const RuntimeException& exception) {
+        try {
+            handled = Event_UnhandledException(&exception);
+        } catch (...) {
+            handled = false;
+        }
+    };
+    try {
+        throw;
+    } catch (const RuntimeException& exception) {
+        report(exception);
+    } catch (const std::exception& exception) {
+        report(RuntimeException(QString::fromLocal8Bit(exception.what()), 0, QStringList()));
+    } catch (...) {
+        report(RuntimeException(QString(), 0, QStringList()));
+    }
+    if (!handled)
+        endRun(1);
+}

@@ -1,0 +1,135 @@
+#include "QtServices.h"
+
+#include "ApplicationExtras.h"
+#include "FileType.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// Runs `work` on the user-interface thread and waits for it.
+template <typename Work> void onUserInterfaceThread(Work work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+}
+
+QWidget* frontWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized())
+            return window;
+    return nullptr;
+}
+
+}  // namespace
+
+void QtServices::MsgBox(const QString& text)
+{
+    onUserInterfaceThread([&text] {
+        QMessageBox box(QMessageBox::NoIcon, ApplicationNameMBS(), text, QMessageBox::Ok, frontWindow());
+        box.exec();
+    });
+}
+
+void QtServices::Beep()
+{
+    onUserInterfaceThread([] { QApplication::beep(); });
+}
+
+void QtServices::BringToFront()
+{
+    onUserInterfaceThread([] {
+        if (QWidget* window = frontWindow()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+}
+
+std::optional<FolderItem> QtServices::GetOpenFolderItem(const QString& filter)
+{
+    const QString path =
+        QFileDialog::getOpenFileName(frontWindow(), QString(), QString(), dialogFilterFor(filter));
+    return GetFolderItem(path);
+}
+
+std::optional<FolderItem> QtServices::GetSaveFolderItem(const QString& filter, const QString& defaultName)
+{
+    const QString path =
+        QFileDialog::getSaveFileName(frontWindow(), QString(), defaultName, dialogFilterFor(filter));
+    return GetFolderItem(path);
+}
+
+bool QtServices::SelectColor(QColor& color, const QString& prompt)
+{
+    const QColor chosen = QColorDialog::getColor(color, frontWindow(), prompt);
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
+}
+
+void QtServices::ShowURL(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+
+ModifierKeys QtServices::modifierKeys()
+{
+    return modifierKeysFrom(QGuiApplication::queryKeyboardModifiers());
+}
+
+QSize QtServices::mainScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void QtServices::runModal(QDialog* dialog, QWidget* parent)
+{
+    if (parent) {
+        // A sheet: over its parent's top edge, modal to the parent alone, with
+        // no buttons in its title bar.
+        dialog->setParent(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        dialog->setWindowModality(Qt::WindowModal);
+        const QRect frame = parent->geometry();
+        dialog->adjustSize();
+        dialog->move(frame.x() + (frame.width() - dialog->width()) / 2, frame.y());
+    } else {
+        dialog->setWindowModality(Qt::ApplicationModal);
+    }
+    dialog->exec();
+}
+
+ModifierKeys modifierKeysFrom(Qt::KeyboardModifiers modifiers)
+{
+#ifdef Q_OS_MACOS
+    const bool option = modifiers & Qt::AltModifier;
+#else
+    const bool option = modifiers & (Qt::AltModifier | Qt::MetaModifier);
+#endif
+    return {option, bool(modifiers & Qt::ControlModifier), bool(modifiers & Qt::ShiftModifier)};
+}
+
+QString dialogFilterFor(const QString& typeName)
+{
+    const std::optional<FileType> type = FileType::registered(typeName);
+    if (!type || type->extensionList().isEmpty())
+        return QString();
+    QStringList patterns;
+    for (const QString& ending : type->extensionList())
+        patterns << QLatin1Char('*') + ending << QLatin1Char('*') + ending.toUpper();
+    return QStringLiteral("%1 (%2)").arg(type->Name, patterns.join(QLatin1Char(' ')));
+}

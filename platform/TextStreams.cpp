@@ -1,0 +1,77 @@
+#include "TextStreams.h"
+
+namespace {
+constexpr qsizetype chunkBytes = 64 * 1024;
+}
+
+std::unique_ptr<TextInputStream> TextInputStream::open(const QString& path)
+{
+    std::unique_ptr<TextInputStream> stream(new TextInputStream(path));
+    if (!stream->file_.open(QIODevice::ReadOnly))
+        return nullptr;
+    return stream;
+}
+
+TextInputStream::TextInputStream(const QString& path) : file_(path) {}
+
+bool TextInputStream::fill()
+{
+    if (position_ < buffer_.size())
+        return true;
+    if (!file_.isOpen())
+        return false;
+    buffer_ = file_.read(chunkBytes);
+    position_ = 0;
+    return !buffer_.isEmpty();
+}
+
+bool TextInputStream::AtEnd() { return !fill(); }
+
+QString TextInputStream::ReadLine()
+{
+    QByteArray line;
+    auto append = [&line](const char* from, qsizetype count) {
+        line.append(from, std::min(count, maxLineBytes - line.size()));
+    };
+    while (fill()) {
+        const char* data = buffer_.constData();
+        qsizetype end = position_;
+        while (end < buffer_.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        append(data + position_, end - position_);
+        position_ = end;
+        if (end == buffer_.size())
+            continue;
+        position_ = end + 1;
+        if (data[end] == '\r' && fill() && buffer_.at(position_) == '\n')
+            ++position_;
+        break;
+    }
+    return QString::fromUtf8(line);
+}
+
+void TextInputStream::Close() { file_.close(); }
+
+std::unique_ptr<TextOutputStream> TextOutputStream::create(const QString& path)
+{
+    std::unique_ptr<TextOutputStream> stream(new TextOutputStream(path));
+    if (!stream->file_.open(QIODevice::WriteOnly))
+        return nullptr;
+    return stream;
+}
+
+TextOutputStream::TextOutputStream(const QString& path) : file_(path) {}
+
+void TextOutputStream::Write(const QString& text) { file_.write(text.toUtf8()); }
+
+void TextOutputStream::WriteLine(const QString& line) { Write(line + QLatin1Char('\n')); }
+
+void TextOutputStream::Flush() { file_.flush(); }
+
+bool TextOutputStream::Close()
+{
+    if (closed_)
+        return false;
+    closed_ = true;
+    return file_.commit();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+
+// The services for tests: every call is recorded, and every answer comes from
+// what the test queued beforehand. Installed for its lifetime.
+class ScriptedServices : public Services {
+public:
+    // What a test does with a modal dialog while it is shown: usually presses
+    // one of its buttons (see press).
+    using DialogScript = std::function<void(QDialog&)>;
+
+    ScriptedServices();
+    ~ScriptedServices() override;
+    ScriptedServices(const ScriptedServices&) = delete;
+    ScriptedServices& operator=(const ScriptedServices&) = delete;
+
+    // Every call in order, as "MsgBox: text", "Beep", "BringToFront",
+    // "GetOpenFolderItem: filter", "GetSaveFolderItem: filter, name",
+    // "SelectColor: prompt", "ShowURL: url", "runModal".
+    QStringList calls;
+    // The texts of the message boxes, in order.
+    QStringList messages;
+    QStringList urls;
+
+    // Answers, taken from the front. An empty queue answers none (a cancelled
+    // dialog); an unexpected modal dialog fails the test and is closed.
+    std::deque<std::optional<FolderItem>> openAnswers;
+    std::deque<std::optional<FolderItem>> saveAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<DialogScript> dialogScripts;
+    ModifierKeys modifiers;
+    QSize screenSize{1920, 1080};
+
+    // A script that clicks the dialog's button with this text.
+    static DialogScript press(const QString& buttonText);
+
+    void MsgBox(const QString& text) override;
+    void Beep() override;
+    void BringToFront() override;
+    std::optional<FolderItem> GetOpenFolderItem(const QString& filter) override;
+    std::optional<FolderItem> GetSaveFolderItem(const QString& filter, const QString& defaultName) override;
+    bool SelectColor(QColor& color, const QString& prompt) override;
+    void ShowURL(const QString& url) override;
+    ModifierKeys modifierKeys() override { return modifiers; }
+    QSize mainScreenSize() override { return screenSize; }
+    void runModal(QDialog* dialog, QWidget* parent) override;
+
+private:
+    Services* previous_;
+};
