@@ -1,0 +1,237 @@
+#include "Rb3DSpace.h"
+
+#include "OffscreenRenderer.h"
+#include "SceneRenderer.h"
+#include "ViewLook.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+constexpr int kDragRepeatMs = 16;  // about 60 times a second
+
+std::optional<bool>& forcedEngine()
+{
+    static std::optional<bool> forced;
+    return forced;
+}
+
+bool probeEngine()
+{
+    QOpenGLContext context;
+    context.setFormat(view::SceneRenderer::surfaceFormat());
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    const bool usable = context.format().version() >= qMakePair(3, 3)
+        && QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context) != nullptr;
+    context.doneCurrent();
+    return usable;
+}
+
+}  // namespace
+
+struct Rb3DSpace::Impl {
+    std::shared_ptr<Object3D> camera = std::make_shared<Object3D>();
+    std::shared_ptr<Group3D> objects = std::make_shared<Group3D>();
+    ViewLook look;
+    std::unique_ptr<view::SceneRenderer> renderer;  // lives in the widget's context
+    std::unique_ptr<view::OffscreenRenderer> offscreen;
+    QSize pixelSize;
+    QStringList dropExtensions;  // lower case, each starting with a dot
+    bool opened = false;
+    bool dragging = false;
+    QPoint dragPoint;
+    QTimer dragRepeat;
+    bool glErrorReported = false;
+
+    bool acceptsFile(const QString& path) const
+    {
+        const QString name = QFileInfo(path).fileName();
+        return std::any_of(dropExtensions.begin(), dropExtensions.end(),
+            [&](const QString& ext) { return name.endsWith(ext, Qt::CaseInsensitive); });
+    }
+};
+
+Rb3DSpace::Rb3DSpace(QWidget* parent)
+    : QOpenGLWidget(parent)
+    , d(std::make_unique<Impl>())
+{
+    setFormat(view::SceneRenderer::surfaceFormat());
+    d->dragRepeat.setInterval(kDragRepeatMs);
+    d->dragRepeat.setTimerType(Qt::PreciseTimer);
+    connect(&d->dragRepeat, &QTimer::timeout, this, [this] {
+        if (d->dragging && MouseDrag)
+            MouseDrag(d->dragPoint.x(), d->dragPoint.y());
+    });
+}
+
+Rb3DSpace::~Rb3DSpace()
+{
+    d->offscreen.reset();
+    if (d->renderer) {
+        makeCurrent();
+        d->renderer.reset();
+        doneCurrent();
+    }
+}
+
+std::shared_ptr<Object3D> Rb3DSpace::Camera() const { return d->camera; }
+
+std::shared_ptr<Group3D> Rb3DSpace::Objects() const
+{
+    return engineAvailable() ? d->objects : nullptr;
+}
+
+void Rb3DSpace::Update() { update(); }
+
+void Rb3DSpace::AcceptFileDrop(const QString& /*typeName*/, const QStringList& extensions)
+{
+    for (const QString& ext : extensions)
+        if (!ext.isEmpty())
+            d->dropExtensions << (ext.startsWith('.') ? ext : '.' + ext).toLower();
+    setAcceptDrops(true);
+}
+
+QColor Rb3DSpace::SkyColor() const { return d->look.sky; }
+void Rb3DSpace::SetSkyColor(const QColor& c) { d->look.sky = c; }
+QColor Rb3DSpace::AmbientColor() const { return d->look.ambientColor; }
+void Rb3DSpace::SetAmbientColor(const QColor& c) { d->look.ambientColor = c; }
+QColor Rb3DSpace::FloodColor() const { return d->look.floodColor; }
+void Rb3DSpace::SetFloodColor(const QColor& c) { d->look.floodColor = c; }
+int Rb3DSpace::AmbientLight() const { return d->look.ambientLight; }
+void Rb3DSpace::SetAmbientLight(int v) { d->look.ambientLight = v; }
+int Rb3DSpace::FloodLight() const { return d->look.floodLight; }
+void Rb3DSpace::SetFloodLight(int v) { d->look.floodLight = v; }
+int Rb3DSpace::FieldOfView() const { return d->look.fieldOfView; }
+void Rb3DSpace::SetFieldOfView(int v) { d->look.fieldOfView = v; }
+int Rb3DSpace::FogStart() const { return d->look.fogStart; }
+void Rb3DSpace::SetFogStart(int v) { d->look.fogStart = v; }
+bool Rb3DSpace::FogVisible() const { return d->look.fogVisible; }
+void Rb3DSpace::SetFogVisible(bool on) { d->look.fogVisible = on; }
+int Rb3DSpace::Hither() const { return d->look.hither; }
+void Rb3DSpace::SetHither(int v) { d->look.hither = v; }
+int Rb3DSpace::Yon() const { return d->look.yon; }
+void Rb3DSpace::SetYon(int v) { d->look.yon = v; }
+bool Rb3DSpace::Wireframe() const { return d->look.wireframe; }
+void Rb3DSpace::SetWireframe(bool on) { d->look.wireframe = on; }
+
+QImage Rb3DSpace::renderToImage(const QSize& size)
+{
+    if (!engineAvailable())
+        return {};
+    if (!d->offscreen)
+        d->offscreen = std::make_unique<view::OffscreenRenderer>();
+    if (!d->offscreen->draw(*d->camera, d->objects.get(), d->look, size))
+        return {};
+    return d->offscreen->image();
+}
+
+bool Rb3DSpace::engineAvailable()
+{
+    if (forcedEngine())
+        return *forcedEngine();
+    static std::optional<bool> probed;
+    if (!probed && qGuiApp)
+        probed = probeEngine();
+    return probed.value_or(false);
+}
+
+void Rb3DSpace::forceEngineAvailableForTesting(std::optional<bool> available) { forcedEngine() = available; }
+
+void Rb3DSpace::initializeGL()
+{
+    if (!engineAvailable())
+        return;
+    d->renderer = std::make_unique<view::SceneRenderer>();
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        d->renderer.reset();
+        doneCurrent();
+    });
+}
+
+void Rb3DSpace::resizeGL(int w, int h) { d->pixelSize = QSize(w, h); }
+
+void Rb3DSpace::paintGL()
+{
+    if (!d->renderer || !d->renderer->isValid())
+        return;
+    const GLenum error = d->renderer->render(*d->camera, d->objects.get(), d->look, d->pixelSize);
+    if (error != GL_NO_ERROR && !d->glErrorReported) {
+        d->glErrorReported = true;
+        qWarning("Rb3DSpace: OpenGL error 0x%x while drawing the scene", error);
+    }
+}
+
+void Rb3DSpace::showEvent(QShowEvent* e)
+{
+    QOpenGLWidget::showEvent(e);
+    if (d->opened)
+        return;
+    d->opened = true;
+    if (Open)
+        Open();
+}
+
+void Rb3DSpace::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPoint p = e->position().toPoint();
+    d->dragging = MouseDown && MouseDown(p.x(), p.y());
+    if (d->dragging) {
+        d->dragPoint = p;
+        d->dragRepeat.start();
+    }
+}
+
+void Rb3DSpace::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!d->dragging)
+        return;
+    d->dragPoint = e->position().toPoint();
+    d->dragRepeat.start();  // the repeats start again after a rest
+    if (MouseDrag)
+        MouseDrag(d->dragPoint.x(), d->dragPoint.y());
+}
+
+void Rb3DSpace::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    d->dragging = false;
+    d->dragRepeat.stop();
+}
+
+void Rb3DSpace::dragEnterEvent(QDragEnterEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [&](const QUrl& u) { return u.isLocalFile() && d->acceptsFile(u.toLocalFile()); }))
+        e->acceptProposedAction();
+}
+
+void Rb3DSpace::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    std::optional<std::string> file;
+    if (!urls.isEmpty() && urls.first().isLocalFile() && d->acceptsFile(urls.first().toLocalFile()))
+        file = QFile::encodeName(QFileInfo(urls.first().toLocalFile()).absoluteFilePath()).toStdString();
+    e->acceptProposedAction();
+    if (DropObject)
+        DropObject(file, int(e->dropAction()));
+}
