@@ -155,18 +155,22 @@ TEST_F(Mouse, OnlyTheLeftButtonPresses)
     EXPECT_TRUE(drags.empty());
 }
 
-TEST_F(Mouse, DragFollowsMovesRepeatsWhileRestingAndStopsAtRelease)
+TEST_F(Mouse, DragRepeatsWhileRestingFollowsMovesAndStopsAtRelease)
 {
     sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, {10, 12});
     EXPECT_EQ(downs, (std::vector<Point>{{10, 12}}));
-    sendMouse(view, QEvent::MouseMove, Qt::LeftButton, {30, 40});
-    ASSERT_EQ(drags.size(), 1u) << "a move is delivered at once";
-    EXPECT_EQ(drags[0], (Point{30, 40}));
-
     // At rest: about 60 times a second, each with the current point.
     QTest::qWait(200);
     EXPECT_GE(drags.size(), 6u);
     EXPECT_LE(drags.size(), 16u);
+    for (const Point& p : drags)
+        EXPECT_EQ(p, (Point{10, 12}));
+
+    drags.clear();
+    sendMouse(view, QEvent::MouseMove, Qt::LeftButton, {30, 40});
+    ASSERT_EQ(drags.size(), 1u) << "a move is delivered at once";
+    QTest::qWait(100);
+    EXPECT_GE(drags.size(), 3u);
     for (const Point& p : drags)
         EXPECT_EQ(p, (Point{30, 40}));
 
