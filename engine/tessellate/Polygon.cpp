@@ -1,12 +1,19 @@
 #include "Polygon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tess {
 
 namespace {
+
+// Beyond these a polygon is taken for damage: ear clipping and the nesting
+// test would take too long.
+constexpr size_t kMaxPoints = size_t(1) << 20;
+constexpr size_t kMaxContours = 1024;
 
 Vector3D unitOr(const Vector3D& v, const Vector3D& fallback)
 {
@@ -66,6 +73,56 @@ bool insideRing(const std::vector<Point2>& pts, const std::vector<uint32_t>& rin
     return inside;
 }
 
+// A uniform grid over points, so that the corners near a triangle are found
+// without walking the whole polygon.
+class PointGrid {
+public:
+    // items: (id, point) pairs.
+    explicit PointGrid(const std::vector<std::pair<int, Point2>>& items)
+    {
+        double maxX = -INFINITY, maxY = -INFINITY;
+        for (const auto& [id, p] : items) {
+            x0_ = std::min(x0_, p.x), y0_ = std::min(y0_, p.y);
+            maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+        }
+        side_ = std::max(1, int(std::sqrt(double(items.size()) / 2)));
+        cellW_ = (maxX - x0_) / side_, cellH_ = (maxY - y0_) / side_;
+        std::vector<int> counts(size_t(side_) * side_ + 1, 0);
+        for (const auto& item : items)
+            ++counts[cellOf(item.second.x, item.second.y) + 1];
+        for (size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        start_ = counts;
+        ids_.resize(items.size());
+        for (const auto& [id, p] : items)
+            ids_[size_t(counts[cellOf(p.x, p.y)]++)] = id;
+    }
+
+    // Calls f(id) for the points in cells that meet the box, until f says stop.
+    template <class F>
+    bool anyIn(double xLo, double yLo, double xHi, double yHi, F f) const
+    {
+        const int c0 = column(xLo), c1 = column(xHi), r0 = row(yLo), r1 = row(yHi);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t cell = size_t(r) * side_ + c;
+                for (int i = start_[cell]; i < start_[cell + 1]; ++i)
+                    if (f(ids_[size_t(i)]))
+                        return true;
+            }
+        return false;
+    }
+
+private:
+    int column(double x) const { return cellW_ > 0 ? std::clamp(int((x - x0_) / cellW_), 0, side_ - 1) : 0; }
+    int row(double y) const { return cellH_ > 0 ? std::clamp(int((y - y0_) / cellH_), 0, side_ - 1) : 0; }
+    size_t cellOf(double x, double y) const { return size_t(row(y)) * side_ + column(x); }
+
+    double x0_ = INFINITY, y0_ = INFINITY, cellW_ = 0, cellH_ = 0;
+    int side_ = 1;
+    std::vector<int> start_, ids_;
+};
+
 // Ear clipping over a circular list of polygon corners. Holes are first
 // joined to their outer ring by bridges (two coincident edges), which turns
 // every region into one counter-clockwise ring.
@@ -89,6 +146,7 @@ private:
     struct Node {
         uint32_t index;
         int prev, next;
+        bool removed = false;
     };
 
     const Point2& at(int n) const { return pts_[nodes_[n].index]; }
@@ -112,6 +170,7 @@ private:
 
     void unlink(int n)
     {
+        nodes_[n].removed = true;
         nodes_[nodes_[n].prev].next = nodes_[n].next;
         nodes_[nodes_[n].next].prev = nodes_[n].prev;
     }
@@ -211,20 +270,24 @@ private:
         return !(hasNeg && hasPos);
     }
 
+    // A convex corner whose triangle holds no other reflex or flat corner
+    // (only those can stand inside an ear of a simple polygon).
     bool isEar(int n) const
     {
         const int pn = nodes_[n].prev, nn = nodes_[n].next;
         const Point2 &a = at(pn), &b = at(n), &c = at(nn);
         if (cross2(a, b, c) <= epsilon_)
             return false;
-        for (int q = nodes_[nn].next; q != pn; q = nodes_[q].next) {
-            const Point2& p = at(q);
-            if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))
-                continue;
-            if (inTriangle(a, b, c, p))
-                return false;
-        }
-        return true;
+        return !grid_->anyIn(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                             std::max({a.y, b.y, c.y}), [&](int q) {
+                                 if (nodes_[q].removed || q == pn || q == n || q == nn)
+                                     return false;
+                                 const Point2& p = at(q);
+                                 if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))
+                                     return false;
+                                 return !(cross2(at(nodes_[q].prev), p, at(nodes_[q].next)) > 0.0) &&
+                                        inTriangle(a, b, c, p);
+                             });
     }
 
     void emit(int n)
@@ -239,9 +302,11 @@ private:
     // cut regardless.
     void clip(int start)
     {
-        int size = 1;
+        std::vector<std::pair<int, Point2>> corners{{start, at(start)}};
         for (int n = nodes_[start].next; n != start; n = nodes_[n].next)
-            ++size;
+            corners.push_back({n, at(n)});
+        int size = int(corners.size());
+        grid_.emplace(corners);
         int n = start;
         int stop = n;
         while (size > 2) {
@@ -258,7 +323,9 @@ private:
             const int next = nodes_[n].next;
             unlink(n);
             --size;
-            n = stop = next;
+            // Moving on past the next corner spreads the cuts around the
+            // ring instead of fanning from one corner into slivers.
+            n = stop = nodes_[next].next;
         }
     }
 
@@ -284,6 +351,7 @@ private:
     const std::vector<Point2>& pts_;
     double epsilon_;
     std::vector<Node> nodes_;
+    std::optional<PointGrid> grid_;
     std::vector<uint32_t> triangles_;
 };
 
@@ -313,7 +381,7 @@ std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& cont
                 return {};
         total += contour.size();
     }
-    if (total < 3 || total > std::numeric_limits<uint32_t>::max() / 2)
+    if (total < 3 || total > kMaxPoints || contours.size() > kMaxContours)
         return {};
 
     // The plane: the first contour's Newell normal sets it and the winding.
@@ -355,15 +423,30 @@ std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& cont
 
     // Even-odd: a ring inside an even number of others bounds a region, one
     // inside an odd number is a hole of the innermost ring around it.
-    std::vector<int> depth(rings.size(), 0);
-    std::vector<int> parent(rings.size(), -1);
-    for (size_t i = 0; i < rings.size(); ++i)
-        for (size_t j = 0; j < rings.size(); ++j)
-            if (i != j && insideRing(pts, rings[j], pts[rings[i][0]]))
+    const size_t count = rings.size();
+    std::vector<std::array<double, 4>> boxes;
+    for (const auto& ring : rings) {
+        std::array<double, 4> box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t i : ring)
+            box = {std::min(box[0], pts[i].x), std::min(box[1], pts[i].y), std::max(box[2], pts[i].x),
+                   std::max(box[3], pts[i].y)};
+        boxes.push_back(box);
+    }
+    std::vector<std::vector<bool>> contains(count, std::vector<bool>(count, false));  // [outer][inner]
+    std::vector<int> depth(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count; ++j) {
+            const Point2& p = pts[rings[i][0]];
+            const auto& b = boxes[j];
+            if (i != j && p.x >= b[0] && p.y >= b[1] && p.x <= b[2] && p.y <= b[3] && insideRing(pts, rings[j], p)) {
+                contains[j][i] = true;
                 ++depth[i];
-    for (size_t i = 0; i < rings.size(); ++i)
-        for (size_t j = 0; j < rings.size(); ++j)
-            if (depth[j] == depth[i] - 1 && insideRing(pts, rings[j], pts[rings[i][0]]))
+            }
+        }
+    std::vector<int> parent(count, -1);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count; ++j)
+            if (contains[j][i] && depth[j] == depth[i] - 1)
                 parent[i] = int(j);
 
     EarClipper clipper(pts, epsilon);

@@ -10,7 +10,8 @@ namespace tess {
 // contours, holes included, by the even-odd rule; concave contours are fine.
 // Points are numbered across the contours in order (contour 0 first). Returns
 // three indices per triangle, wound like the first contour. Degenerate input
-// (fewer than three distinct points, non-finite points) gives no triangles.
+// (fewer than three distinct points, non-finite points) gives no triangles, and
+// so does input beyond 2^20 points or 1024 contours.
 std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& contours);
 
 // One unit normal per position: the area-weighted average of the normals of the

@@ -149,6 +149,13 @@ TEST(Triangulate, DegenerateInputGivesNoTriangles)
     };
     for (const Contours& c : cases)
         EXPECT_TRUE(triangulate(c).empty());
+    // Too many contours to sort into holes and islands in reasonable time.
+    Contours many;
+    for (int i = 0; i < 1025; ++i)
+        many.push_back(square(3.0 * i, 3.0 * i + 1));
+    EXPECT_TRUE(triangulate(many).empty());
+    many.pop_back();
+    EXPECT_EQ(triangulate(many).size(), 1024u * 6);
 }
 
 TEST(Triangulate, SelfIntersectingGarbageEndsWithIndicesInRange)
