@@ -22,7 +22,8 @@ struct PixmapDesc {
 
 // Decodes `size` bytes of image data to RGBA8, rows from the top down. False,
 // with the reason, when the description is inconsistent or the data too short;
-// sizes above 16384 x 16384 are refused.
+// sizes above 16384 x 16384 are refused, and so is data shorter than
+// rowBytes * height. bitOrder only matters for 1-bit images, so it is ignored.
 bool decodePixmap(const PixmapDesc& desc, const uint8_t* data, size_t size, model::Texture& out, std::string& error);
 
 }  // namespace tess

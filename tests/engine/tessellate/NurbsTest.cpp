@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace tess;
 
@@ -129,6 +130,24 @@ TEST(NurbPatch, ClosedTrimLoopsKeepWhatLiesInside)
 
     const Surface open = plane.make({polygonLoop(square, false)});
     EXPECT_NEAR(checks::area(open), whole, 1e-12);
+}
+
+TEST(NurbPatch, RationalQuarterCylinderHasRadialNormals)
+{
+    // u: the rational quarter circle from +x to +y; v: straight up two units.
+    const double w = std::sqrt(0.5);
+    std::vector<Point4> points;
+    for (double z : {0.0, 2.0})
+        for (const Point4& p : {weighted(1, 0, z, 1), weighted(1, 1, z, w), weighted(0, 1, z, 1)})
+            points.push_back(p);
+    const Surface s = nurbPatch(3, 2, 2, 3, points, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {}, {16, 2});
+    checks::expectWellFormed(s);
+    for (size_t i = 0; i < s.positions.size(); ++i) {
+        const Vector3D radial{s.positions[i].X, s.positions[i].Y, 0};
+        ASSERT_NEAR(radial.length(), 1.0, 1e-12);
+        ASSERT_NEAR((s.normals[i] - radial).length(), 0.0, 1e-9);
+    }
+    EXPECT_NEAR(checks::area(s), std::numbers::pi, 0.01);
 }
 
 TEST(NurbPatch, CollapsedEdgeStillGetsUnitNormals)
