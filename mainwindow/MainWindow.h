@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+class ListBox;
+class Rb3DSpace;
+
 // The program's one document window: the 3D view "MainRb3DSpace" on the left,
 // the properties panel (position, orientation and scale of the selected
 // element) and the selection panel (the camera or one object, the object list,
@@ -103,6 +106,9 @@ protected:
 private:
     MainWindow();
     void CreateControls();
+    // The controls, found by name.
+    Rb3DSpace* view() const;
+    ListBox* objectsList() const;
 
     QWidget* content_;
     bool opened_ = false;

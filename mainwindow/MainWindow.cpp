@@ -1,0 +1,378 @@
+#include "MainWindow.h"
+
+#include "App.h"
+#include "ApplicationExtras.h"
+#include "FileTypes.h"
+#include "ListBox.h"
+#include "Localised.h"
+#include "LockedLayout.h"
+#include "Numbers.h"
+#include "PreferencesModule.h"
+#include "Rb3DSpace.h"
+#include "ScreenPlacement.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+QPointer<MainWindow> openWindow;
+
+constexpr QSize designSize(660, 520);
+constexpr int largestSide = 32767;
+
+using L = LockedLayout;
+
+QString fixed(const char* text) { return QString::fromLatin1(text); }
+
+}  // namespace
+
+MainWindow* MainWindow::instance()
+{
+    if (!openWindow)
+        openWindow = new MainWindow;
+    return openWindow;
+}
+
+MainWindow::MainWindow() : content_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setCentralWidget(content_);
+    content_->setMinimumSize(designSize);
+    setMaximumSize(largestSide, largestSide);
+    resize(designSize);
+    CreateControls();
+    content_->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateControls()
+{
+    QFont system = font();
+    system.setPixelSize(12);
+    content_->setFont(system);
+    auto* layout = new LockedLayout(content_, designSize);
+
+    auto* view = new Rb3DSpace(content_);
+    view->setObjectName(QStringLiteral("MainRb3DSpace"));
+    layout->add(view, {10, 10, 500, 500}, L::Left | L::Top | L::Right | L::Bottom);
+    // Qt shows a tooltip's carriage return as nothing: break the line as the platform does.
+    view->setToolTip(QString(MainRb3DSpaceHelpTag()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    view->SetHither(0);
+    view->SetYon(32767);
+    view->SetFieldOfView(45);
+    view->SetSkyColor(QColor(200, 200, 255));
+    view->SetAmbientLight(30);
+    view->SetAmbientColor(Qt::white);
+    view->SetFloodLight(90);
+    view->SetFloodColor(Qt::white);
+    view->SetFogVisible(false);
+    view->SetFogStart(0);
+    view->SetWireframe(false);
+    view->MouseDrag = [this](int x, int y) { MainRb3DSpace_MouseDrag(x, y); };
+    view->MouseDown = [this](int x, int y) { return MainRb3DSpace_MouseDown(x, y); };
+    view->DropObject = [this](const std::optional<std::string>& file, int action) {
+        MainRb3DSpace_DropObject(file, action);
+    };
+    view->Open = [this] { MainRb3DSpace_Open(); };
+
+    auto place = [layout](QWidget* control, const char* name, const QRect& geometry, L::Locks locks) {
+        control->setObjectName(QLatin1String(name));
+        layout->add(control, geometry, locks);
+    };
+    auto label = [&place](QWidget* in, const char* name, const QRect& geometry, const QString& text) {
+        auto* control = new QLabel(text, in);
+        control->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        place(control, name, geometry, L::Top | L::Right);
+    };
+    auto field = [&place](QWidget* in, const char* name, const QRect& geometry) {
+        auto* control = new QLineEdit(in);
+        control->setAttribute(Qt::WA_MacShowFocusRect, false);
+        place(control, name, geometry, L::Top | L::Right);
+    };
+    auto bevel = [&place](QWidget* in, const char* name, const QRect& geometry, L::Locks locks,
+                          const QString& caption, const QString& helpTag) {
+        auto* control = new QPushButton(caption, in);
+        control->setFocusPolicy(Qt::NoFocus);
+        control->setAutoDefault(false);
+        control->setToolTip(helpTag);
+        place(control, name, geometry, locks);
+        return control;
+    };
+
+    auto* properties = new QGroupBox(PropertiesGroupBoxCaption(), content_);
+    place(properties, "PropertiesGroupBox", {520, 10, 130, 280}, L::Top | L::Right);
+    label(properties, "PositionStaticText", {530, 30, 110, 20}, PositionStaticTextText());
+    label(properties, "XPositionStaticText", {530, 50, 20, 20}, fixed("x:"));
+    field(properties, "XPositionEditField", {550, 50, 90, 20});
+    label(properties, "YPositionStaticText", {530, 70, 20, 20}, fixed("y:"));
+    field(properties, "YPositionEditField", {550, 70, 90, 20});
+    label(properties, "ZPositionStaticText", {530, 90, 20, 20}, fixed("z:"));
+    field(properties, "ZPositionEditField", {550, 90, 90, 20});
+    label(properties, "OrientationStaticText", {530, 110, 110, 20}, OrientationStaticTextText());
+    label(properties, "WOrientationStaticText", {530, 130, 20, 20}, fixed("w:"));
+    field(properties, "WOrientationEditField", {550, 130, 90, 20});
+    label(properties, "XOrientationStaticText", {530, 150, 20, 20}, fixed("x:"));
+    field(properties, "XOrientationEditField", {550, 150, 90, 20});
+    label(properties, "YOrientationStaticText", {530, 170, 20, 20}, fixed("y:"));
+    field(properties, "YOrientationEditField", {550, 170, 90, 20});
+    label(properties, "ZOrientationStaticText", {530, 190, 20, 20}, fixed("z:"));
+    field(properties, "ZOrientationEditField", {550, 190, 90, 20});
+    label(properties, "ScaleStaticText", {530, 210, 110, 20}, ScaleStaticTextText());
+    label(properties, "SScaleStaticText", {530, 230, 20, 20}, fixed("s:"));
+    field(properties, "SScaleEditField", {550, 230, 90, 20});
+    QPushButton* apply = bevel(properties, "ApplyBevelButton", {550, 260, 90, 20}, L::Top | L::Right,
+                               ApplyBevelButtonCaption(), ApplyBevelButtonHelpTag());
+
+    auto* selection = new QGroupBox(SelectionGroupBoxCaption(), content_);
+    place(selection, "SelectionGroupBox", {520, 300, 130, 210}, L::Top | L::Right | L::Bottom);
+    auto* camera = new QRadioButton(CameraRadioButtonCaption(), selection);
+    camera->setChecked(true);
+    camera->setToolTip(CameraRadioButtonHelpTag());
+    place(camera, "CameraRadioButton", {530, 320, 110, 20}, L::Top | L::Right);
+    auto* objectsRadio = new QRadioButton(ObjectsRadioButtonCaption(), selection);
+    objectsRadio->setEnabled(false);
+    place(objectsRadio, "ObjectsRadioButton", {530, 340, 110, 20}, L::Top | L::Right);
+    auto* list = new ListBox(2, selection);
+    list->setToolTip(ObjectsListBoxHelpTag());
+    list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    place(list, "ObjectsListBox", {530, 360, 110, 110}, L::Top | L::Right | L::Bottom);
+    QPushButton* open = bevel(selection, "OpenBevelButton", {530, 480, 20, 20}, L::Right | L::Bottom, fixed("+"),
+                              localised(QStringLiteral("MenuModule.FileOpenObjectText"),
+                                        QStringLiteral("Open a 3DMF file and add the object to the scene...")));
+    QPushButton* remove = bevel(selection, "RemoveBevelButton", {555, 480, 20, 20}, L::Right | L::Bottom,
+                                fixed("-"),
+                                localised(QStringLiteral("MenuModule.FileRemoveObjectText"),
+                                          QStringLiteral("Remove the selected object from the scene")));
+    QPushButton* show = bevel(selection, "ShowBevelButton", {580, 480, 60, 20}, L::Right | L::Bottom,
+                              ShowBevelButtonCaption(), ShowBevelButtonHelpTag());
+
+    connect(apply, &QPushButton::clicked, this, &MainWindow::ApplyBevelButton_Action);
+    connect(camera, &QRadioButton::clicked, this, &MainWindow::CameraRadioButton_Action);
+    connect(list, &ListBox::itemSelectionChanged, this, &MainWindow::ObjectsListBox_Change);
+    connect(open, &QPushButton::clicked, this, &MainWindow::OpenBevelButton_Action);
+    connect(remove, &QPushButton::clicked, this, &MainWindow::RemoveBevelButton_Action);
+    connect(show, &QPushButton::clicked, this, &MainWindow::ShowBevelButton_Action);
+}
+
+Rb3DSpace* MainWindow::view() const { return findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace")); }
+
+ListBox* MainWindow::objectsList() const { return findChild<ListBox*>(QStringLiteral("ObjectsListBox")); }
+
+void MainWindow::MainRb3DSpace_Open()
+{
+    Rb3DSpace* view = this->view();
+    if (!view->Objects()) {
+        App::instance()->displayMessage(ApplicationNameMBS()
+                                        + QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
+                                                         "The \"Quesa\" file could not be found."));
+        App::instance()->quitApplication();
+        return;
+    }
+    if (const auto type = FileTypes::Type3DMFDocument())
+        view->AcceptFileDrop(QString(*type), type->extensionList());
+    halfPi_ = std::acos(0.0);
+    translationPrecision_ = 100;
+    rotationPrecision_ = 5000;
+    const std::shared_ptr<Object3D> camera = view->Camera();
+    camera->Position().X = 0.0;
+    camera->Position().Y = 0.0;
+    camera->Position().Z = 0.0;
+    camera->Orientation().W = 0.0;
+    camera->Orientation().X = 0.0;
+    camera->Orientation().Y = 1.0;
+    camera->Orientation().Z = 0.0;
+    view->SetSkyColor(QColor(0, 0, 0));
+    cameraInitialPositionX_ = camera->Position().X;
+    cameraInitialPositionY_ = camera->Position().Y;
+    cameraInitialPositionZ_ = camera->Position().Z;
+    cameraInitialOrientationW_ = camera->Orientation().W;
+    cameraInitialOrientationX_ = camera->Orientation().X;
+    cameraInitialOrientationY_ = camera->Orientation().Y;
+    cameraInitialOrientationZ_ = camera->Orientation().Z;
+    selectedObject_ = camera;
+}
+
+void MainWindow::Event_Open()
+{
+    setWindowTitle(ApplicationNameMBS());
+    restoringBounds_ = true;
+    if (PreferencesModule::mainWindowLeft != PreferencesModule::windowBoundNotStored)
+        SetLeft(PreferencesModule::mainWindowLeft);
+    if (PreferencesModule::mainWindowTop != PreferencesModule::windowBoundNotStored)
+        SetTop(PreferencesModule::mainWindowTop);
+    if (PreferencesModule::mainWindowWidth != PreferencesModule::windowBoundNotStored)
+        SetWidth(PreferencesModule::mainWindowWidth);
+    if (PreferencesModule::mainWindowHeight != PreferencesModule::windowBoundNotStored)
+        SetHeight(PreferencesModule::mainWindowHeight);
+    // A place stored on a screen that is gone would leave the window out of reach.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (const QPoint kept = keptOnScreens(QRect(pos(), frameGeometry().size()), screens); kept != pos())
+        move(kept);
+    restoringBounds_ = false;
+    transparency_ = 0;
+    SetTransparencyMBS(this, transparency_);
+    areBackFacesRendered_ = false;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::Event_Resized()
+{
+    PreferencesModule::mainWindowWidth = Width();
+    PreferencesModule::mainWindowHeight = Height();
+}
+
+void MainWindow::Event_Moved()
+{
+    PreferencesModule::mainWindowLeft = Left();
+    PreferencesModule::mainWindowTop = Top();
+}
+
+void MainWindow::Event_Close()
+{
+    if (Application* application = Application::instance())
+        application->Quit();
+}
+
+void MainWindow::updateProperties()
+{
+    if (selectedObject_) {
+        auto show = [this](const char* fieldName, double value) {
+            findChild<QLineEdit*>(QLatin1String(fieldName))->setText(Str(value));
+        };
+        show("XPositionEditField", selectedObject_->Position().X);
+        show("YPositionEditField", selectedObject_->Position().Y);
+        show("ZPositionEditField", selectedObject_->Position().Z);
+        show("WOrientationEditField", selectedObject_->Orientation().W);
+        show("XOrientationEditField", selectedObject_->Orientation().X);
+        show("YOrientationEditField", selectedObject_->Orientation().Y);
+        show("ZOrientationEditField", selectedObject_->Orientation().Z);
+        show("SScaleEditField", selectedObject_->Scale());
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+int MainWindow::Left() const { return x(); }
+int MainWindow::Top() const { return y(); }
+int MainWindow::Width() const { return content_->width(); }
+int MainWindow::Height() const { return content_->height(); }
+void MainWindow::SetLeft(int left) { move(left, y()); }
+void MainWindow::SetTop(int top) { move(x(), top); }
+void MainWindow::SetWidth(int width) { resize(width + (this->width() - content_->width()), height()); }
+void MainWindow::SetHeight(int height) { resize(width(), height + (this->height() - content_->height())); }
+
+void MainWindow::setVisible(bool visible)
+{
+    if (visible && !opened_) {
+        opened_ = true;
+        Event_Open();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!restoringBounds_)
+        Event_Moved();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize && !restoringBounds_)
+        Event_Resized();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (openWindow == this)
+        openWindow = nullptr;
+    deleteLater();
+    Event_Close();
+}
+
+QString MainWindow::PropertiesGroupBoxCaption()
+{
+    return localised(QStringLiteral("MainWindow.PropertiesGroupBoxCaption"), QStringLiteral("Properties"));
+}
+
+QString MainWindow::PositionStaticTextText()
+{
+    return localised(QStringLiteral("MainWindow.PositionStaticTextText"), QStringLiteral("Position:"));
+}
+
+QString MainWindow::OrientationStaticTextText()
+{
+    return localised(QStringLiteral("MainWindow.OrientationStaticTextText"), QStringLiteral("Orientation:"));
+}
+
+QString MainWindow::ScaleStaticTextText()
+{
+    return localised(QStringLiteral("MainWindow.ScaleStaticTextText"), QStringLiteral("Scale:"));
+}
+
+QString MainWindow::ApplyBevelButtonCaption()
+{
+    return localised(QStringLiteral("MainWindow.ApplyBevelButtonCaption"), QStringLiteral("Apply"));
+}
+
+QString MainWindow::SelectionGroupBoxCaption()
+{
+    return localised(QStringLiteral("MainWindow.SelectionGroupBoxCaption"), QStringLiteral("Selection"));
+}
+
+QString MainWindow::ShowBevelButtonCaption()
+{
+    return localised(QStringLiteral("MainWindow.ShowBevelButtonCaption"), QStringLiteral("Show"));
+}
+
+QString MainWindow::CameraRadioButtonCaption()
+{
+    return localised(QStringLiteral("MainWindow.CameraRadioButtonCaption"), QStringLiteral("Camera:"));
+}
+
+QString MainWindow::CameraRadioButtonHelpTag()
+{
+    return localised(QStringLiteral("MainWindow.CameraRadioButtonHelpTag"), QStringLiteral("Select the camera"));
+}
+
+QString MainWindow::ObjectsRadioButtonCaption()
+{
+    return localised(QStringLiteral("MainWindow.ObjectsRadioButtonCaption"), QStringLiteral("Objects:"));
+}
+
+QString MainWindow::MainRb3DSpaceHelpTag()
+{
+    return localised(QStringLiteral("MainWindow.MainRb3DSpaceHelpTag"),
+                     QStringLiteral("Drag and drop 3DMF files here to add them to the scene.\r"
+                                    "Use the Shift, Option and Command keys to modify the mouse controls."));
+}
+
+QString MainWindow::ObjectsListBoxHelpTag()
+{
+    return localised(QStringLiteral("MainWindow.ObjectsListBoxHelpTag"), QStringLiteral("Select an object"));
+}
+
+QString MainWindow::ApplyBevelButtonHelpTag()
+{
+    return localised(QStringLiteral("MainWindow.ApplyBevelButtonHelpTag"),
+                     QStringLiteral("Apply the position, orientation and scale"));
+}
+
+QString MainWindow::ShowBevelButtonHelpTag()
+{
+    return localised(QStringLiteral("MainWindow.ShowBevelButtonHelpTag"),
+                     QStringLiteral("Automatically move the camera in order to see the selected object"));
+}
