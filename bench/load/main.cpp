@@ -1,0 +1,232 @@
+// orvantis-bench-load: how fast and how lean the 3DMF reader is.
+//
+// Without arguments: generates trimesh files of 10k, 100k and 1M triangles
+// (binary, text, and OBJ for comparison) and prints, per size, the load time
+// and peak memory of the reader beside three references measured in the same
+// run: reading the file's bytes plus a byte-swap pass (binary), std::from_chars
+// over the same numbers (text), and Assimp importing the same mesh as OBJ.
+// With 3DMF files as arguments: loads each and prints one tab-separated line
+// per file.
+
+#include "Measure.h"
+#include "MeshFiles.h"
+#include "io/Reader3DMF.h"
+
+#ifdef ORVANTIS_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::vector<uint8_t> out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        out.resize(size_t(std::ftell(f)));
+        std::fseek(f, 0, SEEK_SET);
+        if (std::fread(out.data(), 1, out.size(), f) != out.size())
+            out.clear();
+        std::fclose(f);
+    }
+    return out;
+}
+
+// The reference for binary files: a fresh read of the file into memory and one
+// pass that swaps the byte order of every 32-bit word.
+uint32_t readAndSwap(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    std::fseek(f, 0, SEEK_END);
+    const size_t size = size_t(std::ftell(f));
+    std::fseek(f, 0, SEEK_SET);
+    std::unique_ptr<uint8_t[]> data(new uint8_t[size + 4]);
+    const size_t got = std::fread(data.get(), 1, size, f);
+    std::fclose(f);
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 4 <= got; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, data.get() + i, 4);
+        w = __builtin_bswap32(w);
+        std::memcpy(data.get() + i, &w, 4);
+        sum += w;
+    }
+    return sum;
+}
+
+struct NumberToken {
+    const char* begin;
+    const char* end;
+    bool integer;
+};
+
+// The number tokens of a text file (comments and words left out).
+std::vector<NumberToken> numberTokens(const std::vector<uint8_t>& text)
+{
+    std::vector<NumberToken> out;
+    const char* p = reinterpret_cast<const char*>(text.data());
+    const char* end = p + text.size();
+    while (p < end) {
+        if (*p == '#') {
+            while (p < end && *p != '\n' && *p != '\r')
+                ++p;
+            continue;
+        }
+        if (std::strchr(" \t\r\n,()", *p)) {
+            ++p;
+            continue;
+        }
+        const char* q = p;
+        bool integer = true;
+        while (q < end && !std::strchr(" \t\r\n,()#", *q)) {
+            if (*q == '.' || *q == 'e' || *q == 'E')
+                integer = false;
+            ++q;
+        }
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.')
+            out.push_back({p, q, integer});
+        p = q;
+    }
+    return out;
+}
+
+double fromCharsOver(const std::vector<NumberToken>& tokens)
+{
+    double sum = 0;
+    for (const NumberToken& t : tokens) {
+        if (t.integer) {
+            long v = 0;
+            std::from_chars(t.begin, t.end, v);
+            sum += double(v);
+        } else {
+            float v = 0;
+            std::from_chars(t.begin, t.end, v);
+            sum += v;
+        }
+    }
+    return sum;
+}
+
+size_t meshBytes(const model::Model& m)
+{
+    size_t n = 0;
+    for (const model::Mesh& mesh : m.meshes)
+        n += mesh.vertices.size() * sizeof(model::Vertex) + mesh.indices.size() * sizeof(uint32_t);
+    for (const model::Texture& t : m.textures)
+        n += t.rgba.size();
+    return n;
+}
+
+size_t loadedBytes(const std::string& path)
+{
+    const tmf::ReadResult r = tmf::readFile(path);
+    return r.model ? meshBytes(*r.model) : 0;
+}
+
+volatile double sink;  // keeps the measured work from being optimised away
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+int runFiles(int argc, char** argv)
+{
+    std::printf("path\ttriangles\tlines\tpoints\ttextures\tcenter_x\tcenter_y\tcenter_z\tradius\tms\tresult\n");
+    for (int i = 1; i < argc; ++i) {
+        tmf::ReadResult r;
+        const auto start = std::chrono::steady_clock::now();
+        r = tmf::readFile(argv[i]);
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+        const model::Model empty;
+        const model::Model& m = r.model ? *r.model : empty;
+        const model::Sphere s = m.bounds.value_or(model::Sphere{});
+        std::printf("%s\t%zu\t%zu\t%zu\t%zu\t%g\t%g\t%g\t%g\t%.3f\t%s\n", argv[i], m.triangleCount(), m.lineCount(),
+                    m.pointCount(), m.textures.size(), s.center[0], s.center[1], s.center[2], s.radius, ms.count(),
+                    r.model ? "ok" : r.error.c_str());
+    }
+    return 0;
+}
+
+int runBenchmark()
+{
+    char folderName[] = "/tmp/orvantis-bench-load-XXXXXX";
+    if (!mkdtemp(folderName)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string folder = folderName;
+    bool allMet = true;
+    std::printf("Targets: binary load >= 0.5x the speed of read+byte-swap; text load >= 0.7x the speed of\n"
+                "std::from_chars over its numbers and >= 4x the speed of Assimp's OBJ import; peak memory\n"
+                "growth <= file size + 2 x the model's mesh data.\n\n");
+    for (size_t triangles : {size_t(10'000), size_t(100'000), size_t(1'000'000)}) {
+        const MeshFiles files = MeshFiles::write(folder, triangles);
+        const int runs = triangles >= 1'000'000 ? 5 : 15;
+        const size_t binarySize = std::filesystem::file_size(files.binary);
+        const size_t textSize = std::filesystem::file_size(files.text);
+        const size_t modelBytes = loadedBytes(files.binary);
+
+        const double binaryMs = bestMilliseconds([&] { sink = double(loadedBytes(files.binary)); }, runs);
+        const double swapMs = bestMilliseconds([&] { sink = readAndSwap(files.binary); }, runs);
+        const double textMs = bestMilliseconds([&] { sink = double(loadedBytes(files.text)); }, runs);
+        const std::vector<NumberToken> tokens = numberTokens(fileBytes(files.text));
+        const double fromCharsMs = bestMilliseconds([&] { sink = fromCharsOver(tokens); }, runs);
+        const long binaryPeak = peakGrowth([&] { sink = double(loadedBytes(files.binary)); });
+        const long textPeak = peakGrowth([&] { sink = double(loadedBytes(files.text)); });
+
+        std::printf("%zu triangles, %zu points (mesh data %.1f MiB)\n", files.triangles, files.points,
+                    double(modelBytes) / 1048576.0);
+        const double binarySpeed = swapMs / binaryMs;
+        std::printf("  binary  %8.2f ms  (read+swap %7.2f ms)  speed ratio %.2f (>= 0.50 %s)\n", binaryMs, swapMs,
+                    binarySpeed, verdict(binarySpeed >= 0.5));
+        const double textSpeed = fromCharsMs / textMs;
+        std::printf("  text    %8.2f ms  (from_chars %6.2f ms over %zu numbers)  speed ratio %.2f (>= 0.70 %s)\n",
+                    textMs, fromCharsMs, tokens.size(), textSpeed, verdict(textSpeed >= 0.7));
+        allMet = allMet && binarySpeed >= 0.5 && textSpeed >= 0.7;
+#ifdef ORVANTIS_HAVE_ASSIMP
+        const double objMs = bestMilliseconds(
+            [&] {
+                Assimp::Importer importer;
+                const aiScene* scene = importer.ReadFile(files.obj, 0);
+                sink = scene && scene->mNumMeshes ? double(scene->mMeshes[0]->mNumFaces) : 0.0;
+            },
+            triangles >= 1'000'000 ? 2 : 5);
+        const double objRatio = objMs / textMs;
+        std::printf("  assimp  %8.2f ms  OBJ import, text 3DMF is %.1fx as fast (>= 4 %s)\n", objMs, objRatio,
+                    verdict(objRatio >= 4));
+        allMet = allMet && objRatio >= 4;
+#else
+        std::printf("  assimp  not installed: OBJ comparison skipped\n");
+#endif
+        for (const auto& [name, peak, fileSize] :
+             {std::tuple{"binary", binaryPeak, binarySize}, std::tuple{"text", textPeak, textSize}}) {
+            const double limit = double(fileSize) + 2.0 * double(modelBytes);
+            const double ratio = double(peak) / limit;
+            std::printf("  memory  %-6s peak growth %7.1f MiB, file %6.1f MiB: %.2f of the limit (<= 1 %s)\n", name,
+                        double(peak) / 1048576.0, double(fileSize) / 1048576.0, ratio,
+                        verdict(peak >= 0 && ratio <= 1.0));
+            allMet = allMet && peak >= 0 && ratio <= 1.0;
+        }
+        std::printf("\n");
+        for (const std::string& f : {files.binary, files.text, files.obj})
+            std::filesystem::remove(f);
+    }
+    std::filesystem::remove(folder);
+    std::printf("%s\n", allMet ? "All targets met." : "Some targets were missed.");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return argc > 1 ? runFiles(argc, argv) : runBenchmark(); }

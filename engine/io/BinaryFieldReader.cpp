@@ -1,0 +1,119 @@
+#include "BinaryFieldReader.h"
+
+#include "Bytes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tmf {
+
+void BinaryFieldReader::reset(size_t begin, size_t end)
+{
+    FieldReader::reset();
+    pos_ = begin;
+    end_ = end;
+}
+
+const uint8_t* BinaryFieldReader::take(size_t count, size_t width)
+{
+    if (!ok_ || pos_ > end_ || count > (end_ - pos_) / width) {
+        fail();
+        return nullptr;
+    }
+    const uint8_t* p = file_ + pos_;
+    pos_ += count * width;
+    return p;
+}
+
+uint32_t BinaryFieldReader::u32()
+{
+    const uint8_t* p = take(1, 4);
+    return p ? bytes::load32(p, little_) : 0;
+}
+
+float BinaryFieldReader::f32()
+{
+    const uint8_t* p = take(1, 4);
+    if (!p)
+        return 0.0f;
+    const float v = bytes::loadFloat(p, little_);
+    if (!std::isfinite(v)) {
+        fail();
+        return 0.0f;
+    }
+    return v;
+}
+
+std::string BinaryFieldReader::string()
+{
+    if (!ok_ || pos_ >= end_) {
+        fail();
+        return {};
+    }
+    const uint8_t* begin = file_ + pos_;
+    const void* nul = std::memchr(begin, 0, end_ - pos_);
+    if (!nul) {
+        fail();
+        return {};
+    }
+    const size_t length = size_t(static_cast<const uint8_t*>(nul) - begin);
+    // The string and its terminator are padded to a multiple of four bytes.
+    const size_t padded = (length + 4) & ~size_t(3);
+    pos_ += std::min(padded, end_ - pos_);
+    return std::string(reinterpret_cast<const char*>(begin), length);
+}
+
+Location BinaryFieldReader::location()
+{
+    const uint8_t* p = take(1, 8);
+    return Location{p ? bytes::load64(p, little_) : 0, {}};
+}
+
+void BinaryFieldReader::floats(float* out, size_t n)
+{
+    const uint8_t* p = take(n, 4);
+    if (!p)
+        return;
+    bool finite = true;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = bytes::loadFloat(p + 4 * i, little_);
+        finite &= std::isfinite(out[i]);
+    }
+    if (!finite)
+        fail();
+}
+
+void BinaryFieldReader::uints(uint32_t* out, size_t n, unsigned width)
+{
+    if (width != 1 && width != 2 && width != 4) {
+        fail();
+        return;
+    }
+    const uint8_t* p = take(n, width);
+    if (!p)
+        return;
+    if (width == 1)
+        for (size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+    else if (width == 2)
+        for (size_t i = 0; i < n; ++i)
+            out[i] = bytes::load16(p + 2 * i, little_);
+    else
+        for (size_t i = 0; i < n; ++i)
+            out[i] = bytes::load32(p + 4 * i, little_);
+}
+
+void BinaryFieldReader::raw(uint8_t* out, size_t n)
+{
+    const uint8_t* p = take(n, 1);
+    if (p)
+        std::memcpy(out, p, n);
+}
+
+bool BinaryFieldReader::fits(uint64_t count, unsigned bytesEach, unsigned) const
+{
+    const uint64_t left = pos_ <= end_ ? end_ - pos_ : 0;
+    return bytesEach == 0 ? count <= left : count <= left / bytesEach;
+}
+
+}  // namespace tmf

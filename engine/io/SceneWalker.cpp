@@ -1,0 +1,178 @@
+#include "SceneWalker.h"
+
+#include "ObjectCodes.h"
+#include "Objects.h"
+#include "ShapeBuilder.h"
+#include "Warnings.h"
+
+#include <algorithm>
+
+namespace tmf {
+
+namespace {
+constexpr int kMaxDepth = 256;
+constexpr size_t kMaxVisits = 4'000'000;
+
+enum GroupState : uint32_t { Inline = 1, DoNotDraw = 2 };
+
+Category categoryOf(const Node* n)
+{
+    const TypeInfo* info = n ? typeByCode(n->type) : nullptr;
+    return info ? info->category : Category::Other;
+}
+}  // namespace
+
+SceneWalker::SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget)
+    : warnings_(warnings), assembler_(model), textures_(model, warnings),
+      emitter_(assembler_, textures_, warnings, vertexBudget)
+{
+}
+
+void SceneWalker::walk(const std::vector<Node*>& topLevel)
+{
+    DrawState state;
+    members(topLevel, state, 0);
+}
+
+void SceneWalker::members(const std::vector<Node*>& list, DrawState& state, int depth)
+{
+    std::vector<DrawState> saved;  // Push and Pop within this group
+    for (const Node* n : list) {
+        if (n->type == code::Push) {
+            saved.push_back(state);
+        } else if (n->type == code::Pop) {
+            if (!saved.empty()) {
+                state = std::move(saved.back());
+                saved.pop_back();
+            }
+        } else {
+            member(n, state, depth, nullptr);
+        }
+    }
+}
+
+bool SceneWalker::enterShared(const Node* node)
+{
+    if (std::find(active_.begin(), active_.end(), node) != active_.end()) {
+        warnings_.add("ignored a reference that leads back to itself");
+        return false;
+    }
+    active_.push_back(node);
+    return true;
+}
+
+void SceneWalker::member(const Node* node, DrawState& state, int depth, const std::vector<Node*>* extra)
+{
+    if (++visits_ > kMaxVisits || depth > kMaxDepth) {
+        warnings_.add("the file nests or instances its objects too deeply; some were left out");
+        return;
+    }
+    if (node->type == code::Reference) {
+        const Node* target = resolved(node);
+        if (!target || !enterShared(target))
+            return;
+        member(target, state, depth + 1, &node->children);
+        active_.pop_back();
+        return;
+    }
+    switch (categoryOf(node)) {
+    case Category::Transform:
+        if (const auto* m = node->as<Matrix4>())
+            state.transform = node->type == code::Reset ? Matrix4{} : *m * state.transform;
+        break;
+    case Category::Style: applyStyle(*node, state); break;
+    case Category::AttributeSet: {
+        Attributes a;
+        a.addSet(node);
+        state.attributes.overlay(a);
+        break;
+    }
+    case Category::Shader:
+        if (node->type == code::TextureShader) {
+            state.attributes.add(*node);
+        } else {
+            state.lit = node->type != code::NullIllumination;
+            state.phong = node->type == code::PhongIllumination;
+            state.lambert = !state.phong && state.lit;
+        }
+        break;
+    case Category::Geometry: {
+        std::vector<const Node*> parts(node->children.begin(), node->children.end());
+        if (extra)
+            parts.insert(parts.end(), extra->begin(), extra->end());
+        for (Shape& s : ShapeBuilder(state, *node, parts).build())
+            emitter_.emit(s, state);
+        break;
+    }
+    case Category::Group: group(*node, state, depth); break;
+    default: break;
+    }
+}
+
+void SceneWalker::group(const Node& g, DrawState& state, int depth)
+{
+    const auto* setting = g.as<Setting>();
+    const uint32_t flags = setting ? setting->value : 0;
+    if ((flags & DoNotDraw) || g.type == code::LightGroup || g.type == code::InfoGroup || !enterShared(&g))
+        return;
+    DrawState inner = state;
+    DrawState& used = (flags & Inline) ? state : inner;
+    if (g.type == code::IOProxyDisplayGroup) {
+        // Alternative forms of one thing: the first that draws anything.
+        for (const Node* m : g.children) {
+            const size_t before = assembler_.vertexCount();
+            member(m, used, depth + 1, nullptr);
+            if (assembler_.vertexCount() > before)
+                break;
+        }
+    } else if (g.type == code::OrderedDisplayGroup) {
+        std::vector<Node*> ordered = g.children;
+        std::stable_sort(ordered.begin(), ordered.end(), [](const Node* a, const Node* b) {
+            return categoryOf(resolved(a)) < categoryOf(resolved(b));
+        });
+        members(ordered, used, depth + 1);
+    } else {
+        members(g.children, used, depth + 1);
+    }
+    active_.pop_back();
+}
+
+void SceneWalker::applyStyle(const Node& style, DrawState& state) const
+{
+    if (style.type == code::HighlightStyle) {
+        state.highlight = nullptr;
+        for (const Node* child : style.children)
+            if (const Node* set = resolved(child); set && set->type == code::AttributeSet)
+                state.highlight = set;
+        return;
+    }
+    const auto* s = style.as<Setting>();
+    if (!s)
+        return;
+    switch (style.type) {
+    case code::BackfacingStyle:
+        state.backfacing = s->value == 0   ? DrawState::BothSides
+                           : s->value == 1 ? DrawState::CullBack
+                           : s->value == 2 ? DrawState::FlipBack
+                           : s->value == 3 ? DrawState::CullFront
+                                           : state.backfacing;
+        break;
+    case code::FillStyle:
+        if (s->value <= 2)
+            state.fill = DrawState::Fill(s->value);
+        break;
+    case code::InterpolationStyle: state.flat = s->value == 0; break;
+    case code::OrientationStyle: state.clockwise = s->value == 1; break;
+    case code::SubdivisionStyle:
+        if (s->value == 0) {
+            state.subdivision = {int(std::clamp(s->amounts[0], 3.0f, 256.0f)), int(std::clamp(s->amounts[1], 3.0f, 256.0f))};
+            state.worldEdge = 0;
+        } else if (s->value == 1 && s->amounts[0] > 0) {
+            state.worldEdge = s->amounts[0];
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace tmf

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DrawState.h"
+#include "ModelAssembler.h"
+#include "ShapeEmitter.h"
+#include "TextureCache.h"
+
+#include <vector>
+
+namespace tmf {
+
+struct Node;
+class Warnings;
+
+// Walks a file's objects in drawing order, as the format's groups, transforms,
+// styles, attribute sets, shaders and references say, and draws each
+// geometry it meets into the model.
+class SceneWalker {
+public:
+    // `vertexBudget` caps the vertices drawn, however often shared geometry
+    // is instanced.
+    SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget);
+
+    void walk(const std::vector<Node*>& topLevel);
+
+private:
+    void members(const std::vector<Node*>& list, DrawState& state, int depth);
+    // `extra`: objects attached to a reference that stands for the node.
+    void member(const Node* node, DrawState& state, int depth, const std::vector<Node*>* extra);
+    void group(const Node& g, DrawState& state, int depth);
+    void applyStyle(const Node& style, DrawState& state) const;
+    bool enterShared(const Node* node);
+
+    Warnings& warnings_;
+    ModelAssembler assembler_;
+    TextureCache textures_;
+    ShapeEmitter emitter_;
+    std::vector<const Node*> active_;  // groups and referenced objects being drawn
+    size_t visits_ = 0;
+};
+
+}  // namespace tmf

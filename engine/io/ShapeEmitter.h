@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DrawState.h"
+#include "ModelAssembler.h"
+#include "Shape.h"
+#include "TextureCache.h"
+
+namespace tmf {
+
+class Warnings;
+
+// Turns shapes into drawn geometry: applies the transform, the orientation,
+// fill and backfacing styles, resolves colours, normals and texture
+// coordinates per vertex, and hands the result to the assembler.
+class ShapeEmitter {
+public:
+    ShapeEmitter(ModelAssembler& out, TextureCache& textures, Warnings& warnings, size_t vertexBudget)
+        : out_(out), textures_(textures), warnings_(warnings), budget_(vertexBudget)
+    {
+    }
+
+    void emit(Shape& shape, const DrawState& state);
+
+private:
+    struct Prepared;
+    struct Group;
+
+    bool prepare(Shape& shape, const DrawState& state, Prepared& p);
+    void emitFill(const Shape& shape, const Prepared& p, const DrawState& state);
+    void emitSurface(const Shape& shape, const Prepared& p, const DrawState& state);
+    model::Vertex corner(const Shape& shape, const Prepared& p, uint32_t vertex, uint32_t face,
+                         uint32_t primitive) const;
+    Material materialFor(const Attributes& a, const DrawState& state, bool lit, int texture) const;
+    void finish(model::Primitive primitive, const Material& material, const ShaderTexture* texture,
+                std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state);
+
+    ModelAssembler& out_;
+    TextureCache& textures_;
+    Warnings& warnings_;
+    size_t budget_;
+};
+
+}  // namespace tmf

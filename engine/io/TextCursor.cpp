@@ -1,0 +1,202 @@
+#include "TextCursor.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tmf {
+
+namespace {
+constexpr size_t kMaxStringLength = 64 * 1024;
+
+constexpr std::array<uint8_t, 256> makeKinds()
+{
+    std::array<uint8_t, 256> k{};
+    for (char c : {' ', '\t', '\r', '\n', '\v', '\f', ','})
+        k[uint8_t(c)] = 1;
+    for (char c : {'(', ')', '"', '#', '|'})
+        k[uint8_t(c)] = 2;
+    return k;
+}
+constexpr std::array<uint8_t, 256> kKinds = makeKinds();
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+TextCursor::Kind TextCursor::kind(uint8_t c) { return Kind(kKinds[c]); }
+
+void TextCursor::skipComment()
+{
+    while (p_ != end_ && *p_ != '\n' && *p_ != '\r')
+        ++p_;
+}
+
+bool TextCursor::readFloat(float& out)
+{
+    const char* q = p_;
+    if (q != end_ && *q == '+')
+        ++q;
+    std::from_chars_result r = std::from_chars(q, end_, out);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a float (or too large: then not finite below).
+        double d = 0;
+        r = std::from_chars(q, end_, d);
+        out = float(d);
+    }
+    if (r.ec != std::errc() || !wordEndsAt(r.ptr) || !std::isfinite(out))
+        return false;
+    p_ = r.ptr;
+    return true;
+}
+
+bool TextCursor::readUnsigned(uint32_t& out)
+{
+    const char* q = p_;
+    bool negative = false;
+    if (q != end_ && (*q == '-' || *q == '+'))
+        negative = *q++ == '-';
+    uint64_t v = 0;
+    const char* digits = q;
+    if (end_ - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+        q += 2;
+        digits = q;
+        for (int h; q != end_ && (h = hexValue(*q)) >= 0 && v <= 0xFFFFFFFFu; ++q)
+            v = v * 16 + uint64_t(h);
+    } else {
+        for (; q != end_ && *q >= '0' && *q <= '9' && v <= 0xFFFFFFFFu; ++q)
+            v = v * 10 + uint64_t(*q - '0');
+    }
+    if (q == digits)
+        return false;
+    if (!wordEndsAt(q)) {
+        // A whole number written as a float ("3.0", "1e2").
+        double d = 0;
+        const auto [next, ec] = std::from_chars(p_ + (*p_ == '+'), end_, d);
+        if (ec != std::errc() || !wordEndsAt(next) || d != std::floor(d) || std::fabs(d) > 4294967295.0)
+            return false;
+        out = d < 0 ? uint32_t(-int64_t(-d)) : uint32_t(d);
+        p_ = next;
+        return true;
+    }
+    if (v > (negative ? 0x80000000u : 0xFFFFFFFFu))
+        return false;
+    out = negative ? uint32_t(-int64_t(v)) : uint32_t(v);
+    p_ = q;
+    return true;
+}
+
+bool TextCursor::readWord(std::string_view& out)
+{
+    const char* q = p_;
+    while (q != end_ && isWordChar(*q))
+        ++q;
+    if (q == p_)
+        return false;
+    out = std::string_view(p_, size_t(q - p_));
+    p_ = q;
+    return true;
+}
+
+bool TextCursor::readString(std::string& out)
+{
+    if (p_ == end_ || *p_ != '"')
+        return false;
+    out.clear();
+    for (const char* q = p_ + 1; q != end_; ++q) {
+        char c = *q;
+        if (c == '"') {
+            p_ = q + 1;
+            return true;
+        }
+        if (c == '\\' && q + 1 != end_) {
+            switch (*++q) {
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            case 'v': c = '\v'; break;
+            default: c = *q; break;
+            }
+        }
+        if (out.size() >= kMaxStringLength)
+            return false;
+        out.push_back(c);
+    }
+    return false;
+}
+
+bool TextCursor::readHex(uint8_t* out, size_t max, size_t& count)
+{
+    count = 0;
+    if (end_ - p_ < 2 || p_[0] != '0' || (p_[1] != 'x' && p_[1] != 'X'))
+        return false;
+    const char* q = p_ + 2;
+    while (q + 1 < end_) {
+        const int hi = hexValue(q[0]);
+        const int lo = hexValue(q[1]);
+        if (hi < 0 || lo < 0)
+            break;
+        if (count < max)
+            out[count++] = uint8_t(hi * 16 + lo);
+        q += 2;
+    }
+    if (!wordEndsAt(q))
+        return false;
+    p_ = q;
+    return true;
+}
+
+std::string_view TextCursor::restOfLine() const
+{
+    const char* q = p_;
+    while (q != end_ && *q != '\n' && *q != '\r')
+        ++q;
+    return std::string_view(p_, size_t(q - p_));
+}
+
+bool TextCursor::lineIsBlankFrom(const char* p) const
+{
+    for (; p != end_ && *p != '\n' && *p != '\r'; ++p) {
+        if (*p == '#')
+            return true;
+        if (*p != ' ' && *p != '\t')
+            return false;
+    }
+    return true;
+}
+
+bool TextCursor::skipBody()
+{
+    size_t depth = 0;
+    while (p_ != end_) {
+        const char c = *p_;
+        if (c == '#') {
+            skipComment();
+            continue;
+        }
+        if (c == '"') {
+            const char* q = p_ + 1;
+            while (q != end_ && *q != '"')
+                q += (*q == '\\' && q + 1 != end_) ? 2 : 1;
+            p_ = q == end_ ? q : q + 1;
+            continue;
+        }
+        ++p_;
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && depth-- == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace tmf

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tmf {
+
+// Walks the tokens of a text file: blanks (commas count as blanks), comments,
+// parentheses, numbers, words, strings and hexadecimal raw data.
+class TextCursor {
+public:
+    TextCursor(const char* begin, const char* end) : begin_(begin), end_(end), p_(begin) {}
+
+    size_t offset() const { return size_t(p_ - begin_); }
+    void seek(size_t offset) { p_ = begin_ + offset; }
+    size_t remaining() const { return size_t(end_ - p_); }
+
+    // Skips blanks and comments; then the next token starts at peek().
+    void skipBlanks()
+    {
+        while (p_ != end_) {
+            const uint8_t c = uint8_t(*p_);
+            if (kind(c) == Blank)
+                ++p_;
+            else if (c == '#')
+                skipComment();
+            else
+                return;
+        }
+    }
+    bool atEnd() const { return p_ == end_; }
+    char peek() const { return p_ != end_ ? *p_ : '\0'; }
+    void advance() { ++p_; }
+
+    // Token readers; each starts at the current position (call skipBlanks
+    // first) and returns false, consuming nothing, when the token is not of
+    // its kind or is malformed.
+    bool readFloat(float& out);
+    bool readUnsigned(uint32_t& out);  // also -n (two's complement) and 0x...
+    bool readWord(std::string_view& out);
+    bool readString(std::string& out);
+    // Appends the bytes of one 0x... token, at most `max` of them.
+    bool readHex(uint8_t* out, size_t max, size_t& count);
+
+    // The text from the current position up to the end of the line.
+    std::string_view restOfLine() const;
+    // Whether only blanks or a comment follow up to the end of the line.
+    bool lineIsBlankFrom(const char* p) const;
+    const char* position() const { return p_; }
+
+    // Skips to just past the ')' that closes the body the cursor is in.
+    // False when the text ends first.
+    bool skipBody();
+
+    static bool isWordChar(char c) { return kind(uint8_t(c)) == Word; }
+
+private:
+    enum Kind : uint8_t { Word, Blank, Delimiter };
+    static Kind kind(uint8_t c);
+    void skipComment();
+    bool wordEndsAt(const char* p) const { return p == end_ || !isWordChar(*p); }
+
+    const char* begin_;
+    const char* end_;
+    const char* p_;
+};
+
+}  // namespace tmf
