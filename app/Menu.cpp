@@ -27,7 +27,8 @@ Menu::Menu()
 void Menu::Untitled1()
 {
     appendTitle(fileMenu, MenuModule::FileText());
-    appendItem(fileMenu, plain, QStringLiteral("FileOpenObject"), true, MenuModule::FileOpenObjectText(), "Cmd+O");
+    appendItem(fileMenu, plain, QStringLiteral("FileOpenObject"), true, MenuModule::FileOpenObjectText(),
+               "Cmd+O");
     appendItem(fileMenu, plain, QStringLiteral("FileRemoveObject"), true, MenuModule::FileRemoveObjectText(),
                "Cmd+R");
     appendSeparator(fileMenu, QStringLiteral("FileSeparator"), true);
@@ -40,19 +41,21 @@ void Menu::Untitled2()
     appendTitle(editMenu, CommonMenuModule::EditText());
     appendItem(editMenu, plain, QStringLiteral("EditCut"), true, CommonMenuModule::EditCutText(), "Cmd+X");
     appendItem(editMenu, plain, QStringLiteral("EditCopy"), true, CommonMenuModule::EditCopyText(), "Cmd+C");
-    appendItem(editMenu, plain, QStringLiteral("EditPaste"), true, CommonMenuModule::EditPasteText(), "Cmd+V");
+    appendItem(editMenu, plain, QStringLiteral("EditPaste"), true, CommonMenuModule::EditPasteText(),
+               "Cmd+V");
     appendItem(editMenu, plain, QStringLiteral("EditClear"), true, CommonMenuModule::EditClearText(), "");
 }
 
 void Menu::Untitled3()
 {
     appendTitle(optionsMenu, MenuModule::OptionsText());
-    appendItem(optionsMenu, plain, QStringLiteral("OptionsWireframe"), true, MenuModule::OptionsWireframeText(),
-               "Cmd+W");
+    appendItem(optionsMenu, plain, QStringLiteral("OptionsWireframe"), true,
+               MenuModule::OptionsWireframeText(), "Cmd+W");
     appendItem(optionsMenu, plain, QStringLiteral("OptionsFog"), true, MenuModule::OptionsFogText(), "Cmd+F");
-    appendItem(optionsMenu, plain, QStringLiteral("OptionsBackFaces"), true, MenuModule::OptionsBackFacesText(),
-               "Cmd+B");
-    appendItem(optionsMenu, plain, QStringLiteral("OptionsReset"), true, MenuModule::OptionsResetText(), "Cmd+I");
+    appendItem(optionsMenu, plain, QStringLiteral("OptionsBackFaces"), true,
+               MenuModule::OptionsBackFacesText(), "Cmd+B");
+    appendItem(optionsMenu, plain, QStringLiteral("OptionsReset"), true, MenuModule::OptionsResetText(),
+               "Cmd+I");
 }
 
 void Menu::Untitled4()
@@ -62,10 +65,11 @@ void Menu::Untitled4()
     appendItem(helpMenu, plain, QStringLiteral("HelpContact"), true, CommonMenuModule::HelpContactText(), "");
     appendItem(helpMenu, plain, QStringLiteral("HelpDocumentation"), true,
                CommonMenuModule::HelpDocumentationText(), "");
-    appendItem(helpMenu, plain, QStringLiteral("HelpTranslate"), true, CommonMenuModule::HelpTranslateText(), "");
-    appendSeparator(helpMenu, QStringLiteral("HelpSeparator"), false);
-    appendItem(helpMenu, MenuItem::Kind::Quit, QStringLiteral("AppleQuit"), true, CommonMenuModule::AppleQuitText(),
+    appendItem(helpMenu, plain, QStringLiteral("HelpTranslate"), true, CommonMenuModule::HelpTranslateText(),
                "");
+    appendSeparator(helpMenu, QStringLiteral("HelpSeparator"), false);
+    appendItem(helpMenu, MenuItem::Kind::Quit, QStringLiteral("AppleQuit"), true,
+               CommonMenuModule::AppleQuitText(), "");
     appendItem(helpMenu, MenuItem::Kind::About, QStringLiteral("AppleAbout"), true,
                CommonMenuModule::AppleAboutText(), "");
     appendItem(helpMenu, MenuItem::Kind::Preferences, QStringLiteral("ApplePreferences"), true,

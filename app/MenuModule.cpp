@@ -4,7 +4,7 @@
 
 // The key is made from the module's and the function's names, so the two
 // cannot drift apart.
-#define MENU_TEXT(module, name, englishDefault) \
+#define MENU_TEXT(module, name, englishDefault)                                                              \
     QString name() { return localised(QStringLiteral(#module "." #name), QStringLiteral(englishDefault)); }
 
 namespace MenuModule {

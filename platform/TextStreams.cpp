@@ -73,5 +73,9 @@ bool TextOutputStream::Close()
     if (closed_)
         return false;
     closed_ = true;
+    // QSaveFile puts the new text in place even when the last of it could not be
+    // written out of its buffer (a full disk): flush first, and give it up then.
+    if (!file_.flush())
+        file_.cancelWriting();
     return file_.commit();
 }
