@@ -1,0 +1,113 @@
+#include "App.h"
+
+#include "ApplicationExtras.h"
+#include "Localised.h"
+#include "MainWindow.h"
+#include "Numbers.h"
+#include "PreferencesModule.h"
+#include "Services.h"
+
+App* App::instance() { return dynamic_cast<App*>(Application::instance()); }
+
+void App::Event_Open()
+{
+    PreferencesModule::loadPreferences();
+    showMainWindow();
+}
+
+void App::Event_Close() { PreferencesModule::savePreferences(); }
+
+void App::Event_OpenDocument(const std::optional<FolderItem>& item)
+{
+    showMainWindow();
+    if (!item || !item->Exists()) {
+        displayMessage(FileNotExistMessage());
+        return;
+    }
+    if (item->Name().endsWith(QLatin1String(".3DMF")) || item->Name().endsWith(QLatin1String(".3dmf")))
+        open3DMFDocument(item);
+    else if (item->Name().endsWith(QLatin1String(".scene")))
+        openSceneDocument(item);
+    else
+        displayMessage(UnknownExtensionMessage());
+}
+
+bool App::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId)
+{
+    if (eventClass != QLatin1String("aevt") || eventId != QLatin1String("quit"))
+        return false;
+    quitApplication();
+    return true;
+}
+
+bool App::Event_UnhandledException(const RuntimeException* exception)
+{
+    QString report = QStringLiteral("Unhandled exception");
+    if (exception) {
+        report += QStringLiteral("\nNumber: ") + Str(exception->ErrorNumber());
+        if (!exception->Message().isEmpty())
+            report += QStringLiteral("\nMessage: ") + exception->Message();
+        const QStringList& frames = exception->Stack();
+        for (qsizetype i = 0; i < std::min<qsizetype>(frames.size(), 4); ++i)
+            report += (i == 0 ? QStringLiteral("\nStack: ") : QStringLiteral("\n- ")) + frames[i];
+    }
+    displayMessage(report);
+    return true;
+}
+
+void App::displayMessage(const QString& message)
+{
+    SetFrontmostMBS();
+    Services::current().Beep();
+    Services::current().MsgBox(message);
+}
+
+void App::quitApplication()
+{
+    // The main window's closing quits.
+    MainWindow::instance()->close();
+}
+
+void App::showMainWindow() { MainWindow::instance()->show(); }
+
+QString App::applicationVersionText() { return Str(MajorVersion()) + QLatin1Char('.') + Str(MinorVersion()); }
+
+QString App::UnknownExtensionMessage()
+{
+    return localised(QStringLiteral("App.UnknownExtensionMessage"),
+                     QStringLiteral("The extension of the file is unknown."));
+}
+
+QString App::FileNotExistMessage()
+{
+    return localised(QStringLiteral("App.FileNotExistMessage"), QStringLiteral("The file does not exist."));
+}
+
+QString App::UntitledSceneMessage()
+{
+    return localised(QStringLiteral("App.UntitledSceneMessage"), QStringLiteral("Untitled.scene"));
+}
+
+QString App::ObjectNotCreatedMessage()
+{
+    return localised(QStringLiteral("App.ObjectNotCreatedMessage"),
+                     QStringLiteral("The 3D object could not be created."));
+}
+
+QString App::AutomaticallyMoveMessage()
+{
+    return localised(QStringLiteral("App.AutomaticallyMoveMessage"),
+                     QStringLiteral("Do you want to automatically move the camera in order to see the "
+                                    "\"%FILENAME%\" object you've added to the scene? (So you won't have to "
+                                    "move it manually to find it in the scene...)"));
+}
+
+QString App::SceneNotCreatedMessage()
+{
+    return localised(QStringLiteral("App.SceneNotCreatedMessage"),
+                     QStringLiteral("The scene could not be created."));
+}
+
+QString App::YesMessage() { return localised(QStringLiteral("App.YesMessage"), QStringLiteral("Yes")); }
+
+QString App::NoMessage() { return localised(QStringLiteral("App.NoMessage"), QStringLiteral("No")); }

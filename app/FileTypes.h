@@ -1,0 +1,18 @@
+#pragma once
+
+#include "FileType.h"
+
+#include <memory>
+
+// The program's two document types.
+namespace FileTypes {
+
+// Makes the two types and registers them; once, at start-up.
+void Initialize();
+
+// "3DMF Document" (".3dmf"); none before Initialize.
+std::shared_ptr<const FileType> Type3DMFDocument();
+// "Orvantis Scene Document" (".scene"); none before Initialize.
+std::shared_ptr<const FileType> TypeOrvantisSceneDocument();
+
+}  // namespace FileTypes

@@ -1,0 +1,241 @@
+#include "AppFixture.h"
+#include "FileTypes.h"
+#include "QtPrinting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include <csignal>
+
+namespace {
+
+// The application with its document openers recorded instead of run.
+class RecordingApp : public App {
+public:
+    QStringList opened;
+    void open3DMFDocument(const std::optional<FolderItem>& item) override
+    {
+        opened << "3DMF " + item->Name();
+    }
+    void openSceneDocument(const std::optional<FolderItem>& item) override
+    {
+        opened << "scene " + item->Name();
+    }
+};
+
+class OpenDocument : public AppFixture<RecordingApp> {
+protected:
+    std::optional<FolderItem> existing(const QString& name)
+    {
+        QFile file(documents_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return FolderItem(file.fileName());
+    }
+    QTemporaryDir documents_;
+};
+
+struct EndingCase {
+    const char* name;
+    const char* opened;  // empty: refused with the unknown-extension message
+};
+
+class OpenDocumentByEnding : public OpenDocument, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(OpenDocumentByEnding, RoutesByTheNamesEnding)
+{
+    app_.Event_OpenDocument(existing(GetParam().name));
+    if (*GetParam().opened) {
+        EXPECT_EQ(app_.opened, QStringList({GetParam().opened}));
+        EXPECT_TRUE(services_.messages.isEmpty());
+    } else {
+        EXPECT_TRUE(app_.opened.isEmpty());
+        EXPECT_EQ(services_.messages, QStringList({"The extension of the file is unknown."}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenDocumentByEnding,
+                         testing::Values(EndingCase{"Box.3DMF", "3DMF Box.3DMF"},
+                                         EndingCase{"box.3dmf", "3DMF box.3dmf"},
+                                         EndingCase{"Room.scene", "scene Room.scene"},
+                                         EndingCase{".scene", "scene .scene"}, EndingCase{"notes.txt", ""},
+                                         EndingCase{"dmf", ""}, EndingCase{"Box.3Dmf", ""},
+                                         EndingCase{"Room.SCENE", ""}, EndingCase{"Box.3dmf.bak", ""}));
+
+TEST_F(OpenDocument, MissingOrDeletedDocumentIsReportedAndNothingOpens)
+{
+    std::optional<FolderItem> deleted = existing("Box.3dmf");
+    ASSERT_TRUE(QFile::remove(deleted->AbsolutePath()));
+    app_.Event_OpenDocument(deleted);
+    app_.Event_OpenDocument(std::nullopt);
+    EXPECT_TRUE(app_.opened.isEmpty());
+    EXPECT_EQ(services_.messages, QStringList({"The file does not exist.", "The file does not exist."}));
+}
+
+using AppEvents = AppFixture<>;
+
+TEST_F(AppEvents, DisplayMessageBringsToFrontThenBeepsThenShowsTheTextUnchanged)
+{
+    app_.displayMessage("  %FILENAME% stays\n");
+    EXPECT_EQ(services_.calls, QStringList({"BringToFront", "Beep", "MsgBox:   %FILENAME% stays\n"}));
+}
+
+struct ReportCase {
+    const char* name;
+    const char* message;
+    int frames;
+    const char* report;
+};
+
+class ExceptionReport : public AppFixture<>, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ExceptionReport, NamesNumberMessageAndUpToFourFrames)
+{
+    QStringList frames;
+    for (int i = 0; i < GetParam().frames; ++i)
+        frames << QStringLiteral("frame%1").arg(i);
+    const RuntimeException exception(GetParam().message, 17, frames);
+    EXPECT_TRUE(app_.Event_UnhandledException(&exception));
+    EXPECT_EQ(services_.messages, QStringList({GetParam().report}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ExceptionReport,
+    testing::Values(
+        ReportCase{"bare", "", 0, "Unhandled exception\nNumber: 17"},
+        ReportCase{"message", "disk full", 0, "Unhandled exception\nNumber: 17\nMessage: disk full"},
+        ReportCase{"oneFrame", "", 1, "Unhandled exception\nNumber: 17\nStack: frame0"},
+        ReportCase{
+            "sixFrames", "m", 6,
+            "Unhandled exception\nNumber: 17\nMessage: m\nStack: frame0\n- frame1\n- frame2\n- frame3"},
+        ReportCase{"fourFrames", "", 4,
+                   "Unhandled exception\nNumber: 17\nStack: frame0\n- frame1\n- frame2\n- frame3"}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST_F(AppEvents, NoExceptionObjectIsReportedAlone)
+{
+    EXPECT_TRUE(app_.Event_UnhandledException(nullptr));
+    EXPECT_EQ(services_.messages, QStringList({"Unhandled exception"}));
+}
+
+TEST_F(AppEvents, ExceptionFromAMenuCommandIsReportedAndTheProgramGoesOn)
+{
+    app_.AddMenuHandler("Broken", [] {
+        throw RuntimeException("broken command", 5);
+        return true;
+    });
+    QTimer::singleShot(0, &app_, [this] {
+        EXPECT_TRUE(app_.HandleMenuItem("Broken"));
+        app_.HandleMenuItem("AppleQuit");
+    });
+    endRunAnywayAfterTenSeconds();
+    EXPECT_EQ(app_.run({}), 0);
+    ASSERT_EQ(services_.messages.size(), 1);
+    EXPECT_TRUE(
+        services_.messages[0].startsWith("Unhandled exception\nNumber: 5\nMessage: broken command\nStack: "))
+        << services_.messages[0].toStdString();
+}
+
+TEST_F(AppEvents, OtherAppleEventsAreDeclined)
+{
+    EXPECT_FALSE(app_.Event_HandleAppleEvent("aevt", "odoc"));
+    EXPECT_FALSE(app_.Event_HandleAppleEvent("misc", "quit"));
+    EXPECT_FALSE(app_.Event_HandleAppleEvent("AEVT", "QUIT"));
+    EXPECT_TRUE(services_.calls.isEmpty());
+}
+
+TEST_F(AppEvents, OpenLoadsThePreferencesBeforeTheMainWindowAppliesThem)
+{
+    writePreferencesFile("MAINWINDOWLEFT = 100\nMAINWINDOWWIDTH = 800\nCHECKFORUPDATE = True\n");
+    app_.Event_Open();
+    EXPECT_EQ(CommonPreferencesModule::getStringOfVariable("MAINWINDOWLEFT"), "100");
+    EXPECT_EQ(PreferencesModule::mainWindowWidth, 800);
+    EXPECT_TRUE(PreferencesModule::checkForUpdate);
+    app_.quitApplication();
+}
+
+// Every road out ends the run and writes the preferences file once.
+class QuitRoad : public AppFixture<>, public testing::WithParamInterface<std::function<void(App&)>> {};
+
+TEST_P(QuitRoad, EndsTheRunAndWritesThePreferences)
+{
+    writePreferencesFile("MAINWINDOWLEFT = 33\n");
+    QTimer::singleShot(0, &app_, [this] {
+        PreferencesModule::mainWindowTop = 44;
+        GetParam()(app_);
+    });
+    endRunAnywayAfterTenSeconds();
+    app_.run({});
+    const QByteArray file = readPreferencesFile();
+    EXPECT_TRUE(file.contains("MAINWINDOWLEFT = 33\nMAINWINDOWTOP = 44\n")) << file.toStdString();
+    EXPECT_TRUE(services_.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, QuitRoad,
+                         testing::Values([](App&) { std::raise(SIGTERM); }, [](App&) { std::raise(SIGHUP); },
+                                         [](App&) { QCoreApplication::quit(); },
+                                         [](App& app) {
+                                             EXPECT_TRUE(app.Event_HandleAppleEvent("aevt", "quit"));
+                                         },
+                                         [](App& app) { EXPECT_TRUE(app.HandleMenuItem("AppleQuit")); }));
+
+TEST_F(AppEvents, DocumentsOnTheCommandLineOpenAfterThePreferencesAreLoaded)
+{
+    writePreferencesFile("MAINWINDOWLEFT = 5\n");
+    QTimer::singleShot(0, &app_, [this] { app_.quitApplication(); });
+    endRunAnywayAfterTenSeconds();
+    app_.run({preferencesFolder_.filePath("missing.3dmf")});
+    EXPECT_EQ(services_.messages, QStringList({"The file does not exist."}));
+    EXPECT_EQ(PreferencesModule::mainWindowLeft, 5);
+}
+
+// A translation that marks every text it is asked for with its key.
+class KeyTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        return QString::fromUtf8(context) + "|" + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(AppMessages, EnglishByDefaultAndLookedUpUnderTheirKeys)
+{
+    const std::vector<std::tuple<QString (*)(), const char*, const char*>> messages = {
+        {App::UnknownExtensionMessage, "UnknownExtensionMessage", "The extension of the file is unknown."},
+        {App::FileNotExistMessage, "FileNotExistMessage", "The file does not exist."},
+        {App::UntitledSceneMessage, "UntitledSceneMessage", "Untitled.scene"},
+        {App::ObjectNotCreatedMessage, "ObjectNotCreatedMessage", "The 3D object could not be created."},
+        {App::AutomaticallyMoveMessage, "AutomaticallyMoveMessage",
+         "Do you want to automatically move the camera in order to see the \"%FILENAME%\" object you've "
+         "added to "
+         "the scene? (So you won't have to move it manually to find it in the scene...)"},
+        {App::SceneNotCreatedMessage, "SceneNotCreatedMessage", "The scene could not be created."},
+        {App::YesMessage, "YesMessage", "Yes"},
+        {App::NoMessage, "NoMessage", "No"},
+    };
+    KeyTranslator translator;
+    for (const auto& [message, name, english] : messages) {
+        EXPECT_EQ(message(), english);
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(message(), QStringLiteral("App|App.") + name);
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+TEST(AppFileTypes, TheTwoDocumentTypesAreRegisteredForTheDialogs)
+{
+    FileTypes::Initialize();
+    const auto model = FileTypes::Type3DMFDocument();
+    const auto scene = FileTypes::TypeOrvantisSceneDocument();
+    ASSERT_TRUE(model && scene);
+    EXPECT_EQ(FileTypes::Type3DMFDocument(), model);
+    EXPECT_EQ(QString(*model), "3DMF Document");
+    EXPECT_EQ(QString(*scene), "Orvantis Scene Document");
+    EXPECT_EQ(FileType::registered("3DMF Document")->Extensions, ".3dmf");
+    EXPECT_EQ(FileType::registered("Orvantis Scene Document")->MacType, "QZSD");
+    EXPECT_EQ(scene->MacCreator, "QZ??");
+}
+
+}  // namespace
