@@ -69,6 +69,12 @@ void ListBox::SetSelected(int row, bool selected)
 
 void ListBox::RemoveRow(int row)
 {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return;
+    // The selection goes with its row; no neighbour takes it over.
+    if (item->isSelected() || item == currentItem())
+        setCurrentItem(nullptr);
     delete takeTopLevelItem(row);
 }
 

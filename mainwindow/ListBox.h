@@ -25,7 +25,8 @@ public:
     void SetCell(int row, int column, const QString& text);
     bool Selected(int row) const;
     void SetSelected(int row, bool selected);
-    // Removes a row; later rows move up by one. Out of the list: nothing.
+    // Removes a row, and the selection with it; later rows move up by one.
+    // Out of the list: nothing.
     void RemoveRow(int row);
     void DeleteAllRows();
 

@@ -45,6 +45,9 @@ MainWindow::MainWindow() : content_(new QWidget(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setCentralWidget(content_);
+    // The application's menu bar, when it has one, is the window's own.
+    if (App* app = App::instance(); app && app->menuBar())
+        setMenuBar(app->menuBar()->createWidget(this));
     content_->setMinimumSize(designSize);
     setMaximumSize(largestSide, largestSide);
     resize(designSize);
@@ -248,7 +251,9 @@ void MainWindow::updateProperties()
 {
     if (selectedObject_) {
         auto show = [this](const char* fieldName, double value) {
-            findChild<QLineEdit*>(QLatin1String(fieldName))->setText(Str(value));
+            auto* field = findChild<QLineEdit*>(QLatin1String(fieldName));
+            field->setText(Str(value));
+            field->setCursorPosition(0);  // the number's start shows when it is longer than the field
         };
         show("XPositionEditField", selectedObject_->Position().X);
         show("YPositionEditField", selectedObject_->Position().Y);

@@ -33,6 +33,9 @@ QuestionWindow::QuestionWindow()
     setObjectName(QStringLiteral("QuestionWindow"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(300, 130);
+    QFont system = font();
+    system.setPixelSize(12);
+    setFont(system);
 
     auto* question = new QLabel(this);
     question->setObjectName(QStringLiteral("QuestionStaticText"));

@@ -1,0 +1,305 @@
+#include "MainWindowFixture.h"
+
+#include "ApplicationExtras.h"
+#include "Numbers.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+enum class Kind { View, GroupBox, Label, Field, Bevel, Radio, List };
+
+struct ControlRow {
+    const char* name;
+    Kind kind;
+    const char* in;  // the group box holding it; empty for the window
+    QRect geometry;  // window coordinates at 660 x 520
+    QRect at900x700;
+    const char* text;
+    const char* helpTag;
+};
+
+constexpr QRect same(int x, int y, int w, int h) { return {x, y, w, h}; }
+// A control locked to the top and right edges: 240 pixels further right at 900 wide.
+constexpr QRect right(int x, int y, int w, int h) { return {x + 240, y, w, h}; }
+
+const char* const viewHelp = "Drag and drop 3DMF files here to add them to the scene.\n"
+                             "Use the Shift, Option and Command keys to modify the mouse controls.";
+
+const ControlRow controls[] = {
+    {"MainRb3DSpace", Kind::View, "", same(10, 10, 500, 500), same(10, 10, 740, 680), "", viewHelp},
+    {"PropertiesGroupBox", Kind::GroupBox, "", same(520, 10, 130, 280), right(520, 10, 130, 280), "Properties", ""},
+    {"PositionStaticText", Kind::Label, "PropertiesGroupBox", same(530, 30, 110, 20), right(530, 30, 110, 20), "Position:", ""},
+    {"XPositionStaticText", Kind::Label, "PropertiesGroupBox", same(530, 50, 20, 20), right(530, 50, 20, 20), "x:", ""},
+    {"XPositionEditField", Kind::Field, "PropertiesGroupBox", same(550, 50, 90, 20), right(550, 50, 90, 20), "", ""},
+    {"YPositionStaticText", Kind::Label, "PropertiesGroupBox", same(530, 70, 20, 20), right(530, 70, 20, 20), "y:", ""},
+    {"YPositionEditField", Kind::Field, "PropertiesGroupBox", same(550, 70, 90, 20), right(550, 70, 90, 20), "", ""},
+    {"ZPositionStaticText", Kind::Label, "PropertiesGroupBox", same(530, 90, 20, 20), right(530, 90, 20, 20), "z:", ""},
+    {"ZPositionEditField", Kind::Field, "PropertiesGroupBox", same(550, 90, 90, 20), right(550, 90, 90, 20), "", ""},
+    {"OrientationStaticText", Kind::Label, "PropertiesGroupBox", same(530, 110, 110, 20), right(530, 110, 110, 20), "Orientation:", ""},
+    {"WOrientationStaticText", Kind::Label, "PropertiesGroupBox", same(530, 130, 20, 20), right(530, 130, 20, 20), "w:", ""},
+    {"WOrientationEditField", Kind::Field, "PropertiesGroupBox", same(550, 130, 90, 20), right(550, 130, 90, 20), "", ""},
+    {"XOrientationStaticText", Kind::Label, "PropertiesGroupBox", same(530, 150, 20, 20), right(530, 150, 20, 20), "x:", ""},
+    {"XOrientationEditField", Kind::Field, "PropertiesGroupBox", same(550, 150, 90, 20), right(550, 150, 90, 20), "", ""},
+    {"YOrientationStaticText", Kind::Label, "PropertiesGroupBox", same(530, 170, 20, 20), right(530, 170, 20, 20), "y:", ""},
+    {"YOrientationEditField", Kind::Field, "PropertiesGroupBox", same(550, 170, 90, 20), right(550, 170, 90, 20), "", ""},
+    {"ZOrientationStaticText", Kind::Label, "PropertiesGroupBox", same(530, 190, 20, 20), right(530, 190, 20, 20), "z:", ""},
+    {"ZOrientationEditField", Kind::Field, "PropertiesGroupBox", same(550, 190, 90, 20), right(550, 190, 90, 20), "", ""},
+    {"ScaleStaticText", Kind::Label, "PropertiesGroupBox", same(530, 210, 110, 20), right(530, 210, 110, 20), "Scale:", ""},
+    {"SScaleStaticText", Kind::Label, "PropertiesGroupBox", same(530, 230, 20, 20), right(530, 230, 20, 20), "s:", ""},
+    {"SScaleEditField", Kind::Field, "PropertiesGroupBox", same(550, 230, 90, 20), right(550, 230, 90, 20), "", ""},
+    {"ApplyBevelButton", Kind::Bevel, "PropertiesGroupBox", same(550, 260, 90, 20), right(550, 260, 90, 20), "Apply",
+     "Apply the position, orientation and scale"},
+    {"SelectionGroupBox", Kind::GroupBox, "", same(520, 300, 130, 210), same(760, 300, 130, 390), "Selection", ""},
+    {"CameraRadioButton", Kind::Radio, "SelectionGroupBox", same(530, 320, 110, 20), right(530, 320, 110, 20), "Camera:",
+     "Select the camera"},
+    {"ObjectsRadioButton", Kind::Radio, "SelectionGroupBox", same(530, 340, 110, 20), right(530, 340, 110, 20), "Objects:", ""},
+    {"ObjectsListBox", Kind::List, "SelectionGroupBox", same(530, 360, 110, 110), same(770, 360, 110, 290), "",
+     "Select an object"},
+    {"OpenBevelButton", Kind::Bevel, "SelectionGroupBox", same(530, 480, 20, 20), same(770, 660, 20, 20), "+",
+     "Open a 3DMF file and add the object to the scene..."},
+    {"RemoveBevelButton", Kind::Bevel, "SelectionGroupBox", same(555, 480, 20, 20), same(795, 660, 20, 20), "-",
+     "Remove the selected object from the scene"},
+    {"ShowBevelButton", Kind::Bevel, "SelectionGroupBox", same(580, 480, 60, 20), same(820, 660, 60, 20), "Show",
+     "Automatically move the camera in order to see the selected object"},
+};
+
+bool isKind(const QWidget* control, Kind kind)
+{
+    switch (kind) {
+    case Kind::View:
+        return qobject_cast<const Rb3DSpace*>(control);
+    case Kind::GroupBox:
+        return qobject_cast<const QGroupBox*>(control);
+    case Kind::Label:
+        return qobject_cast<const QLabel*>(control);
+    case Kind::Field:
+        return qobject_cast<const QLineEdit*>(control);
+    case Kind::Bevel:
+        return qobject_cast<const QPushButton*>(control) && control->focusPolicy() == Qt::NoFocus;
+    case Kind::Radio:
+        return qobject_cast<const QRadioButton*>(control);
+    case Kind::List:
+        return qobject_cast<const ListBox*>(control);
+    }
+    return false;
+}
+
+QString textOf(const QWidget* control)
+{
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->title();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* field = qobject_cast<const QLineEdit*>(control))
+        return field->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    return QString();
+}
+
+class MainWindowTest : public MainWindowFixture {
+protected:
+    static std::vector<qint32> storedBounds()
+    {
+        return values(PreferencesModule::mainWindowLeft, PreferencesModule::mainWindowTop,
+                      PreferencesModule::mainWindowWidth, PreferencesModule::mainWindowHeight);
+    }
+
+    // Where a control is, in the coordinates of the area below the menu bar.
+    static QRect inWindow(const QWidget* control)
+    {
+        const QWidget* area = window().centralWidget();
+        return QRect(control->mapTo(area, QPoint(0, 0)), control->size());
+    }
+};
+
+TEST_F(MainWindowTest, CreatesTheTwentyNineControlsInTheirOrderWithTheirPlacesTextsAndHelpTags)
+{
+    showWindow();
+    QStringList order;
+    for (QObject* object : window().centralWidget()->findChildren<QWidget*>())
+        if (std::any_of(std::begin(controls), std::end(controls),
+                        [object](const ControlRow& row) { return object->objectName() == row.name; }))
+            order << object->objectName();
+    QStringList expected;
+    for (const ControlRow& row : controls)
+        expected << row.name;
+    EXPECT_EQ(order, expected);
+
+    EXPECT_EQ(QSize(window().Width(), window().Height()), QSize(660, 520));
+    for (const ControlRow& row : controls) {
+        SCOPED_TRACE(row.name);
+        const auto* control = window().findChild<QWidget*>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(isKind(control, row.kind));
+        EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(*row.in ? row.in : ""));
+        EXPECT_EQ(inWindow(control), row.geometry);
+        EXPECT_EQ(textOf(control), QLatin1String(row.text));
+        EXPECT_EQ(control->toolTip(), QLatin1String(row.helpTag));
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_EQ(control->isEnabled(), row.name != std::string("ObjectsRadioButton"));
+    }
+    EXPECT_TRUE(radio("CameraRadioButton").isChecked());
+    EXPECT_FALSE(radio("ObjectsRadioButton").isChecked());
+    EXPECT_EQ(list().columnCount(), 2);
+    EXPECT_TRUE(list().isColumnHidden(1));
+    EXPECT_EQ(list().selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(MainWindowTest, ResizedTo900By700TheControlsFollowTheirLocksAndBackAgain)
+{
+    showWindow();
+    window().SetWidth(900);
+    window().SetHeight(700);
+    EXPECT_EQ(QSize(window().Width(), window().Height()), QSize(900, 700));
+    for (const ControlRow& row : controls)
+        EXPECT_EQ(inWindow(window().findChild<QWidget*>(row.name)), row.at900x700) << row.name;
+
+    window().SetWidth(660);
+    window().SetHeight(520);
+    for (const ControlRow& row : controls)
+        EXPECT_EQ(inWindow(window().findChild<QWidget*>(row.name)), row.geometry) << row.name;
+    // No smaller than the layout.
+    window().SetWidth(300);
+    window().SetHeight(200);
+    EXPECT_EQ(QSize(window().Width(), window().Height()), QSize(660, 520));
+}
+
+TEST_F(MainWindowTest, OpensInCameraModeWithTheStartPoseAndEmptyFields)
+{
+    showWindow();
+    EXPECT_EQ(window().windowTitle(), ApplicationNameMBS());
+    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().halfPi_, std::acos(0.0));
+    EXPECT_EQ(window().translationPrecision_, 100);
+    EXPECT_EQ(window().rotationPrecision_, 5000);
+    EXPECT_EQ(window().transparency_, 0);
+    EXPECT_FALSE(window().areBackFacesRendered_);
+    EXPECT_DOUBLE_EQ(window().windowOpacity(), 1.0);
+    const Vector3D& position = camera().Position();
+    const Quaternion& orientation = camera().Orientation();
+    EXPECT_EQ(values(position.X, position.Y, position.Z), values(0.0, 0.0, 0.0));
+    EXPECT_EQ(values(orientation.W, orientation.X, orientation.Y, orientation.Z),
+              values(0.0, 0.0, 1.0, 0.0));
+    EXPECT_EQ(values(window().cameraInitialPositionX_, window().cameraInitialPositionY_,
+                          window().cameraInitialPositionZ_, window().cameraInitialOrientationW_,
+                          window().cameraInitialOrientationX_, window().cameraInitialOrientationY_,
+                          window().cameraInitialOrientationZ_),
+              values(0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0));
+    EXPECT_EQ(view().SkyColor(), QColor(0, 0, 0));
+    EXPECT_EQ(view().Yon(), 32767);
+    EXPECT_EQ(view().FieldOfView(), 45);
+    EXPECT_EQ(view().AmbientLight(), 30);
+    EXPECT_EQ(view().FloodLight(), 90);
+    EXPECT_TRUE(view().acceptDrops());
+    EXPECT_EQ(list().ListCount(), 0);
+    EXPECT_EQ(fieldTexts(), QStringList(8, QString()));
+    EXPECT_TRUE(services_.calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, UpdatePropertiesShowsTheSelectedElementAndTakesTheFocusFromTheFields)
+{
+    showWindow();
+    window().activateWindow();
+    camera().Position() = {0.1, -2.5e-7, 1e300};
+    camera().Orientation() = {0.5, -0.5, 0.25, 3.0};
+    camera().SetScale(1.0 / 3.0);
+    field("YPositionEditField").setFocus();
+    window().updateProperties();
+    EXPECT_EQ(fieldTexts(), QStringList({Str(0.1), Str(-2.5e-7), Str(1e300), Str(0.5), Str(-0.5), Str(0.25),
+                                         Str(3.0), Str(1.0 / 3.0)}));
+    EXPECT_FALSE(field("YPositionEditField").hasFocus());
+
+    // With nothing selected the fields keep their text.
+    window().selectedObject_ = nullptr;
+    field("XPositionEditField").setText("typed");
+    window().updateProperties();
+    EXPECT_EQ(field("XPositionEditField").text(), "typed");
+}
+
+// Each stored bound that is not -1 is applied as it was loaded; the others
+// stay as the window was made.
+TEST_F(MainWindowTest, RestoresOnlyTheStoredBounds)
+{
+    const int madeTop = window().Top();
+    PreferencesModule::mainWindowLeft = 100;
+    PreferencesModule::mainWindowWidth = 800;
+    showWindow();
+    EXPECT_EQ(window().Left(), 100);
+    EXPECT_EQ(window().Top(), madeTop);
+    EXPECT_EQ(window().Width(), 800);
+    EXPECT_EQ(window().Height(), 520);
+}
+
+TEST_F(MainWindowTest, RestoresAllFourBoundsWithoutOneOverwritingAnother)
+{
+    PreferencesModule::mainWindowLeft = 120;
+    PreferencesModule::mainWindowTop = 90;
+    PreferencesModule::mainWindowWidth = 700;
+    PreferencesModule::mainWindowHeight = 600;
+    showWindow();
+    EXPECT_EQ(values(window().Left(), window().Top(), window().Width(), window().Height()),
+              values(120, 90, 700, 600));
+    EXPECT_EQ(storedBounds(), values(120, 90, 700, 600));
+}
+
+// A place stored on a screen that is no longer there.
+TEST_F(MainWindowTest, AStoredPlaceOffEveryScreenIsBroughtBackOnScreen)
+{
+    PreferencesModule::mainWindowLeft = 5000;
+    PreferencesModule::mainWindowTop = -3000;
+    showWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QPoint(window().Left(), window().Top())))
+        << window().Left() << ", " << window().Top();
+}
+
+TEST_F(MainWindowTest, MovingStoresOnlyLeftAndTopAndResizingOnlyWidthAndHeight)
+{
+    showWindow();
+    PreferencesModule::mainWindowLeft = PreferencesModule::mainWindowTop = 1;
+    PreferencesModule::mainWindowWidth = PreferencesModule::mainWindowHeight = 2;
+    window().SetWidth(777);
+    window().SetHeight(555);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedBounds(), values(1, 1, 777, 555));
+    window().SetLeft(40);
+    window().SetTop(30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedBounds(), values(40, 30, 777, 555));
+}
+
+TEST_F(MainWindowTest, InstanceIsTheOpenWindowUntilItCloses)
+{
+    MainWindow* first = MainWindow::instance();
+    EXPECT_EQ(MainWindow::instance(), first);
+    EXPECT_FALSE(first->isVisible());
+    showWindow();
+    first->close();
+    EXPECT_NE(MainWindow::instance(), first);
+}
+
+// Without OpenGL the program says so and quits: the application's run ends
+// by itself and the preferences are written.
+TEST_F(MainWindowTest, WithoutThe3DEngineTheRunReportsItAndQuits)
+{
+    Rb3DSpace::forceEngineAvailableForTesting(false);
+    QTimer::singleShot(10000, &app_, [] { QCoreApplication::exit(99); });  // a broken road fails, not hangs
+    const int status = app_.run({});
+    Rb3DSpace::forceEngineAvailableForTesting(std::nullopt);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(services_.messages,
+              QStringList(ApplicationNameMBS() + " uses the Quesa/OpenGL engine for 3D renderings.\n"
+                                                 "The \"Quesa\" file could not be found."));
+    EXPECT_TRUE(QFile::exists(preferencesFilePath()));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Adding a 3DMF file to the scene, through App::open3DMFDocument and the main
+// window it fills.
+#include "MainWindowFixture.h"
+
+#include "Numbers.h"
+#include "QuestionWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class AddObject : public MainWindowFixture {
+protected:
+    void SetUp() override { showWindow(); }
+
+    static std::array<double, 7> cameraPose()
+    {
+        const Vector3D& p = camera().Position();
+        const Quaternion& q = camera().Orientation();
+        return {p.X, p.Y, p.Z, q.W, q.X, q.Y, q.Z};
+    }
+};
+
+TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
+{
+    const FolderItem file = boxFile(QStringLiteral("My Box.3dmf"));
+    QString question;
+    services_.dialogScripts.push_back([&question](QDialog& dialog) {
+        question = dialog.findChild<QLabel*>("QuestionStaticText")->text();
+        ScriptedServices::press("Yes")(dialog);
+    });
+    app_.open3DMFDocument(file);
+
+    EXPECT_EQ(question, "Do you want to automatically move the camera in order to see the \"My Box.3dmf\" object "
+                        "you've added to the scene? (So you won't have to move it manually to find it in the "
+                        "scene...)");
+    ASSERT_EQ(objects().Count(), 1);
+    ASSERT_EQ(list().ListCount(), 1);
+    EXPECT_EQ(list().Cell(0, 0), "My Box.3dmf");
+    EXPECT_EQ(list().Cell(0, 1), file.AbsolutePath());
+    const Element3D& object = *objects().Item(0);
+    EXPECT_FALSE(object.RenderBackFaces());
+    ASSERT_TRUE(object.Bounds());
+    const Bounds3D bounds = *object.Bounds();
+    // The box reaches from (-3, -2, -1) to (3, 2, 1).
+    EXPECT_LT(bounds.Center.length(), 1e-9);
+    EXPECT_GE(bounds.Radius, std::sqrt(14.0) - 1e-9);
+    EXPECT_LE(bounds.Radius, std::sqrt(14.0) * 1.2);
+    // At its start pose the camera looks along world +Z: backing off goes to -Z.
+    EXPECT_EQ(cameraPose(), (std::array{bounds.Center.X, bounds.Center.Y, bounds.Center.Z - 2 * bounds.Radius,
+                                        0.0, 0.0, 1.0, 0.0}));
+    // The selection is unchanged: the camera, whose new place the fields show.
+    EXPECT_EQ(list().ListIndex(), -1);
+    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(field("ZPositionEditField").text(), Str(bounds.Center.Z - 2 * bounds.Radius));
+    EXPECT_TRUE(services_.messages.isEmpty());
+}
+
+// The camera brought before the box sees it: the view, black sky before, draws it.
+TEST_F(AddObject, AfterYesTheViewDrawsTheObject)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const QPoint centre(view().width() / 2, view().height() / 2);
+    EXPECT_EQ(view().grabFramebuffer().pixelColor(centre), QColor(Qt::black));
+    services_.dialogScripts.push_back(ScriptedServices::press("Yes"));
+    app_.open3DMFDocument(boxFile());
+    EXPECT_GT(qGray(view().grabFramebuffer().pixel(centre)), 100);
+}
+
+TEST_F(AddObject, NoLeavesTheCameraWhereItWas)
+{
+    camera().Position() = {1, 2, 3};
+    camera().Orientation() = {0.5, 0.5, 0.5, 0.5};
+    services_.dialogScripts.push_back(ScriptedServices::press("No"));
+    app_.open3DMFDocument(boxFile());
+    EXPECT_EQ(objects().Count(), 1);
+    EXPECT_EQ(cameraPose(), (std::array{1.0, 2.0, 3.0, 0.5, 0.5, 0.5, 0.5}));
+    EXPECT_EQ(field("XPositionEditField").text(), "1");
+}
+
+TEST_F(AddObject, WhileAnObjectIsSelectedYesMovesTheCameraAndTheFieldsStillShowTheObject)
+{
+    services_.dialogScripts.push_back(ScriptedServices::press("No"));
+    app_.open3DMFDocument(boxFile(QStringLiteral("First.3dmf")));
+    list().SetListIndex(0);
+    objects().Item(0)->Position().X = 42;
+    services_.dialogScripts.push_back(ScriptedServices::press("Yes"));
+    app_.open3DMFDocument(boxFile(QStringLiteral("Second.3dmf")));
+    EXPECT_EQ(list().ListIndex(), 0);
+    EXPECT_EQ(window().selectedObject_, objects().Item(0));
+    EXPECT_EQ(field("XPositionEditField").text(), "42");
+    EXPECT_NE(camera().Position().Z, 0.0);
+}
+
+TEST_F(AddObject, TheSameFileTwiceGivesTwoObjectsAndTwoRows)
+{
+    const FolderItem file = boxFile();
+    services_.dialogScripts.push_back(ScriptedServices::press("No"));
+    services_.dialogScripts.push_back(ScriptedServices::press("No"));
+    app_.open3DMFDocument(file);
+    app_.open3DMFDocument(file);
+    ASSERT_EQ(objects().Count(), 2);
+    ASSERT_EQ(list().ListCount(), 2);
+    EXPECT_NE(objects().Item(0), objects().Item(1));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(list().Cell(row, 0), "Box.3dmf");
+        EXPECT_EQ(list().Cell(row, 1), file.AbsolutePath());
+    }
+}
+
+TEST_F(AddObject, TheBackFaceSettingIsTakenAtTheAdd)
+{
+    window().areBackFacesRendered_ = true;
+    services_.dialogScripts.push_back(ScriptedServices::press("No"));
+    app_.open3DMFDocument(boxFile());
+    EXPECT_TRUE(objects().Item(0)->RenderBackFaces());
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* message;
+};
+
+// A missing file, no file at all (a cancelled dialog) and a file the engine
+// cannot read: one message, nothing added, no question; the fields are
+// refreshed all the same.
+class Refused : public AddObject, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, ReportsAddsNothingAndStillRefreshes)
+{
+    std::optional<FolderItem> item;
+    const std::string name = GetParam().name;
+    if (name == "Missing")
+        item = FolderItem(documents_.filePath("missing.3dmf"));
+    else if (name == "NotA3DMFFile")
+        item = textFile("Notes.3dmf", "These are not the shapes you are looking for.\n");
+    else if (name == "Empty")
+        item = textFile("Empty.3dmf", "");
+    else if (name == "NothingToDraw")
+        item = textFile("Nothing.3dmf", "3DMetafile ( 1 6 Normal toc> )\n");
+    app_.open3DMFDocument(item);
+    EXPECT_EQ(services_.messages, QStringList(GetParam().message));
+    EXPECT_EQ(objects().Count(), 0);
+    EXPECT_EQ(list().ListCount(), 0);
+    EXPECT_EQ(field("XPositionEditField").text(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Refused,
+                         testing::Values(RefusedCase{"NoFile", "The file does not exist."},
+                                         RefusedCase{"Missing", "The file does not exist."},
+                                         RefusedCase{"NotA3DMFFile", "The 3D object could not be created."},
+                                         RefusedCase{"Empty", "The 3D object could not be created."},
+                                         RefusedCase{"NothingToDraw", "The 3D object could not be created."}),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST_F(AddObject, TheBusyCursorShowsWhileTheFileIsReadAndIsGoneAtTheQuestion)
+{
+    services_.dialogScripts.push_back([](QDialog& dialog) {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ScriptedServices::press("No")(dialog);
+    });
+    app_.open3DMFDocument(boxFile());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    app_.open3DMFDocument(textFile("Bad.3dmf", "nothing"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
