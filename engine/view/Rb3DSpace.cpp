@@ -26,7 +26,7 @@ std::optional<bool>& forcedEngine()
     return forced;
 }
 
-bool probeEngine()
+bool probeContext()
 {
     QOpenGLContext context;
     context.setFormat(view::SceneRenderer::surfaceFormat());
@@ -40,6 +40,18 @@ bool probeEngine()
     const bool usable = context.format().version() >= qMakePair(3, 3)
         && QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context) != nullptr;
     context.doneCurrent();
+    return usable;
+}
+
+// The first probe may come while a view initialises, its context current: it
+// stays current.
+bool probeEngine()
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    QSurface* currentSurface = current ? current->surface() : nullptr;
+    const bool usable = probeContext();
+    if (current)
+        current->makeCurrent(currentSurface);
     return usable;
 }
 
