@@ -1,0 +1,137 @@
+// The menu commands of App, bound to the menu items by name. Each looks the
+// main window and its controls up afresh, and each answers that it handled
+// the command.
+#include "App.h"
+
+#include "FileTypes.h"
+#include "MainWindow.h"
+#include "Rb3DSpace.h"
+#include "Services.h"
+
+namespace {
+
+Rb3DSpace* mainView()
+{
+    return MainWindow::instance()->findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace"));
+}
+
+// Opens the maker's web site, or one of its pages, in the browser.
+bool showWebPage(const char* path)
+{
+    Services::current().ShowURL(QStringLiteral(ORVANTIS_WEBSITE) + QLatin1String(path));
+    return true;
+}
+
+}  // namespace
+
+void App::addMenuHandlers()
+{
+    const std::pair<const char*, bool (App::*)()> bindings[] = {
+        {"HelpDocumentation", &App::HelpDocumentation_Action},
+        {"FileOpenObject", &App::FileOpenObject_Action},
+        {"AppleAbout", &App::AppleAbout_Action},
+        {"OptionsFog", &App::OptionsFog_Action},
+        {"OptionsWireframe", &App::OptionsWireframe_Action},
+        {"ApplePreferences", &App::ApplePreferences_Action},
+        {"OptionsReset", &App::OptionsReset_Action},
+        {"FileRemoveObject", &App::FileRemoveObject_Action},
+        {"HelpTranslate", &App::HelpTranslate_Action},
+        {"AppleQuit", &App::AppleQuit_Action},
+        {"OptionsBackFaces", &App::OptionsBackFaces_Action},
+        {"FileOpenScene", &App::FileOpenScene_Action},
+        {"FileSaveScene", &App::FileSaveScene_Action},
+        {"HelpContact", &App::HelpContact_Action},
+        {"HelpWebsite", &App::HelpWebsite_Action},
+    };
+    for (const auto& [name, handler] : bindings)
+        AddMenuHandler(QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
+}
+
+bool App::FileOpenObject_Action()
+{
+    open3DMFDocument(Services::current().GetOpenFolderItem(QString(*FileTypes::Type3DMFDocument())));
+    return true;
+}
+
+bool App::FileRemoveObject_Action()
+{
+    MainWindow::instance()->RemoveBevelButton_Action();
+    return true;
+}
+
+bool App::FileOpenScene_Action()
+{
+    openSceneDocument(
+        Services::current().GetOpenFolderItem(QString(*FileTypes::TypeOrvantisSceneDocument())));
+    return true;
+}
+
+bool App::FileSaveScene_Action()
+{
+    const std::optional<FolderItem> file = Services::current().GetSaveFolderItem(
+        QString(*FileTypes::TypeOrvantisSceneDocument()), UntitledSceneMessage());
+    if (file)
+        saveSceneDocument(*file);
+    return true;
+}
+
+bool App::OptionsWireframe_Action()
+{
+    mainView()->SetWireframe(!mainView()->Wireframe());
+    mainView()->Update();
+    return true;
+}
+
+bool App::OptionsFog_Action()
+{
+    mainView()->SetFogVisible(!mainView()->FogVisible());
+    mainView()->Update();
+    return true;
+}
+
+bool App::OptionsBackFaces_Action()
+{
+    MainWindow::instance()->areBackFacesRendered_ = !MainWindow::instance()->areBackFacesRendered_;
+    const std::shared_ptr<Group3D> objects = mainView()->Objects();
+    for (int i = 0; objects && i < objects->Count(); ++i)
+        if (const std::shared_ptr<Element3D> object = objects->Item(i))
+            object->SetRenderBackFaces(MainWindow::instance()->areBackFacesRendered_);
+    mainView()->Update();
+    return true;
+}
+
+bool App::OptionsReset_Action()
+{
+    MainWindow* window = MainWindow::instance();
+    Vector3D& position = mainView()->Camera()->Position();
+    Quaternion& orientation = mainView()->Camera()->Orientation();
+    position.X = window->cameraInitialPositionX_;
+    position.Y = window->cameraInitialPositionY_;
+    position.Z = window->cameraInitialPositionZ_;
+    orientation.X = window->cameraInitialOrientationX_;
+    orientation.Y = window->cameraInitialOrientationY_;
+    orientation.Z = window->cameraInitialOrientationZ_;
+    orientation.W = window->cameraInitialOrientationW_;
+    window->updateProperties();
+    mainView()->Update();
+    return true;
+}
+
+// The About and preferences windows are not built yet.
+bool App::AppleAbout_Action() { return true; }
+
+bool App::ApplePreferences_Action() { return true; }
+
+bool App::AppleQuit_Action()
+{
+    quitApplication();
+    return true;
+}
+
+bool App::HelpWebsite_Action() { return showWebPage(""); }
+
+bool App::HelpContact_Action() { return showWebPage("/contacts.php"); }
+
+bool App::HelpDocumentation_Action() { return showWebPage("/contents.php"); }
+
+bool App::HelpTranslate_Action() { return showWebPage("/translate.php"); }
