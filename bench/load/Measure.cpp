@@ -1,9 +1,11 @@
 #include "Measure.h"
 
+#include "io/Reader3DMF.h"
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +41,7 @@ double bestMilliseconds(const std::function<void()>& job, int runs)
     return best;
 }
 
-long peakGrowth(const std::function<void()>& job)
+long peakGrowth(const std::string& path)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -48,25 +50,26 @@ long peakGrowth(const std::function<void()>& job)
     if (child < 0)
         return -1;
     if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
-        // Start the peak afresh at the current resident size.
-        const int clear = open("/proc/self/clear_refs", O_WRONLY);
-        if (clear >= 0) {
-            (void)!write(clear, "5", 1);
-            close(clear);
-        }
-        const long before = statusBytes("VmRSS");
-        job();
-        const long peak = statusBytes("VmHWM");
-        const long growth = before < 0 || peak < 0 ? -1 : peak - before;
-        (void)!write(fds[1], &growth, sizeof growth);
-        _exit(0);
+        close(fds[1]);
+        execl("/proc/self/exe", "orvantis-bench-load", "--peak-growth", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(fds[1]);
-    long growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
+    char text[64] = {};
+    const ssize_t got = read(fds[0], text, sizeof text - 1);
     close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return growth;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atol(text) : -1;
+}
+
+int peakGrowthMain(const char* path)
+{
+    const long before = statusBytes("VmRSS");
+    const tmf::ReadResult r = tmf::readFile(path);
+    const long peak = statusBytes("VmHWM");
+    std::printf("%ld\n", r.model && before >= 0 && peak >= 0 ? peak - before : -1L);
+    return 0;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The best time of `runs` runs of `job`, in milliseconds.
 double bestMilliseconds(const std::function<void()>& job, int runs);
 
-// Runs `job` once in a child process and returns by how many bytes the
-// child's peak resident memory grew while it ran; -1 when that cannot be
-// measured.
-long peakGrowth(const std::function<void()>& job);
+// How many bytes the peak resident memory of a fresh process grows while it
+// loads `path` with the reader: runs this program again with
+// `--peak-growth path` (see peakGrowthMain). -1 when it cannot be measured.
+long peakGrowth(const std::string& path);
+
+// The second half of peakGrowth, in the child: loads the file and prints the
+// growth.
+int peakGrowthMain(const char* path);

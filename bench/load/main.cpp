@@ -180,10 +180,11 @@ int runBenchmark()
         const double binaryMs = bestMilliseconds([&] { sink = double(loadedBytes(files.binary)); }, runs);
         const double swapMs = bestMilliseconds([&] { sink = readAndSwap(files.binary); }, runs);
         const double textMs = bestMilliseconds([&] { sink = double(loadedBytes(files.text)); }, runs);
-        const std::vector<NumberToken> tokens = numberTokens(fileBytes(files.text));
+        const std::vector<uint8_t> text = fileBytes(files.text);
+        const std::vector<NumberToken> tokens = numberTokens(text);
         const double fromCharsMs = bestMilliseconds([&] { sink = fromCharsOver(tokens); }, runs);
-        const long binaryPeak = peakGrowth([&] { sink = double(loadedBytes(files.binary)); });
-        const long textPeak = peakGrowth([&] { sink = double(loadedBytes(files.text)); });
+        const long binaryPeak = peakGrowth(files.binary);
+        const long textPeak = peakGrowth(files.text);
 
         std::printf("%zu triangles, %zu points (mesh data %.1f MiB)\n", files.triangles, files.points,
                     double(modelBytes) / 1048576.0);
@@ -229,4 +230,9 @@ int runBenchmark()
 
 }  // namespace
 
-int main(int argc, char** argv) { return argc > 1 ? runFiles(argc, argv) : runBenchmark(); }
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--peak-growth") == 0)
+        return peakGrowthMain(argv[2]);
+    return argc > 1 ? runFiles(argc, argv) : runBenchmark();
+}

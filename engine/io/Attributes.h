@@ -11,6 +11,7 @@ struct Node;
 // Follows references to the object they stand for; null when one leads
 // nowhere or the chain is too long.
 const Node* resolved(const Node* node);
+inline Node* resolved(Node* node) { return const_cast<Node*>(resolved(static_cast<const Node*>(node))); }
 
 // What one attribute set says (the attributes it holds, and a surface
 // shader); what it does not say is inherited from elsewhere.

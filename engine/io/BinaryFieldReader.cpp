@@ -1,7 +1,9 @@
 #include "BinaryFieldReader.h"
 
 #include "Bytes.h"
+#include "Parallel.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -74,11 +76,17 @@ void BinaryFieldReader::floats(float* out, size_t n)
     const uint8_t* p = take(n, 4);
     if (!p)
         return;
-    bool finite = true;
-    for (size_t i = 0; i < n; ++i) {
-        out[i] = bytes::loadFloat(p + 4 * i, little_);
-        finite &= std::isfinite(out[i]);
-    }
+    std::atomic<bool> finite = true;
+    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
+        uint32_t special = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t bits = bytes::load32(p + 4 * i, little_);
+            special |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);  // infinity or NaN
+            std::memcpy(out + i, &bits, 4);
+        }
+        if (special)
+            finite = false;
+    });
     if (!finite)
         fail();
 }
@@ -92,15 +100,17 @@ void BinaryFieldReader::uints(uint32_t* out, size_t n, unsigned width)
     const uint8_t* p = take(n, width);
     if (!p)
         return;
-    if (width == 1)
-        for (size_t i = 0; i < n; ++i)
-            out[i] = p[i];
-    else if (width == 2)
-        for (size_t i = 0; i < n; ++i)
-            out[i] = bytes::load16(p + 2 * i, little_);
-    else
-        for (size_t i = 0; i < n; ++i)
-            out[i] = bytes::load32(p + 4 * i, little_);
+    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
+        if (width == 1)
+            for (size_t i = begin; i < end; ++i)
+                out[i] = p[i];
+        else if (width == 2)
+            for (size_t i = begin; i < end; ++i)
+                out[i] = bytes::load16(p + 2 * i, little_);
+        else
+            for (size_t i = begin; i < end; ++i)
+                out[i] = bytes::load32(p + 4 * i, little_);
+    });
 }
 
 void BinaryFieldReader::raw(uint8_t* out, size_t n)

@@ -30,7 +30,9 @@ void Document::resolveReferences(Warnings& warnings)
             }
         }
         ref.target = target;
-        if (!target)
+        if (target)
+            target->shared = true;
+        else
             warnings.add("a reference to object " + std::to_string(ref.refId) + " that the file does not hold");
     }
 }

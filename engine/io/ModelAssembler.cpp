@@ -13,13 +13,11 @@ bool sameLook(const model::Mesh& m, model::Primitive p, const Material& mat, boo
 }
 }  // namespace
 
-void ModelAssembler::add(model::Primitive primitive, const Material& material, std::vector<model::Vertex>&& vertices,
-                         std::vector<uint32_t>&& indices)
+void ModelAssembler::add(model::Primitive primitive, const Material& material, bool translucent,
+                         std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices)
 {
     if (vertices.empty() || indices.empty())
         return;
-    const bool translucent =
-        std::any_of(vertices.begin(), vertices.end(), [](const model::Vertex& v) { return v.color[3] < 1.0f; });
     vertices_ += vertices.size();
     for (model::Mesh& m : model_.meshes) {
         if (!sameLook(m, primitive, material, translucent) ||

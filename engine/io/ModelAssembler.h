@@ -21,8 +21,9 @@ class ModelAssembler {
 public:
     explicit ModelAssembler(model::Model& model) : model_(model) {}
 
-    void add(model::Primitive primitive, const Material& material, std::vector<model::Vertex>&& vertices,
-             std::vector<uint32_t>&& indices);
+    // `translucent`: some vertex has an alpha below 1.
+    void add(model::Primitive primitive, const Material& material, bool translucent,
+             std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices);
     size_t vertexCount() const { return vertices_; }
 
 private:

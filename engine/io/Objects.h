@@ -135,6 +135,7 @@ using Payload = std::variant<PointList, GeneralPolygonData, TriGridData, MeshDat
 // group's class with its members as children.
 struct Node {
     uint32_t type = 0;
+    bool shared = false;  // the target of a reference: it may be drawn more than once
     std::vector<Node*> children;
     std::unique_ptr<Payload> data;
 

@@ -8,9 +8,12 @@
 #include "TextObjectSource.h"
 #include "Warnings.h"
 
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tmf {
 
@@ -75,9 +78,51 @@ ReadResult failure(std::string error, const Warnings& warnings)
     return r;
 }
 
-// Reads a file held in memory. `owner`, when given, holds the data and is
+// A file's bytes, mapped into memory, until released.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        opened_ = true;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            size_ = size_t(st.st_size);
+            void* p = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const uint8_t*>(p);
+                readable_ = true;
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() { release(); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    void release()
+    {
+        if (data_)
+            ::munmap(const_cast<uint8_t*>(data_), size_);
+        data_ = nullptr;
+    }
+    bool opened() const { return opened_; }
+    bool readable() const { return readable_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    bool opened_ = false;
+    bool readable_ = false;
+};
+
+// Reads a file held in memory. `mapped`, when given, holds the data and is
 // released as soon as the objects are decoded.
-ReadResult read(const uint8_t* data, size_t size, std::unique_ptr<uint8_t[]> owner)
+ReadResult read(const uint8_t* data, size_t size, MappedFile* mapped)
 {
     Warnings warnings;
     const Encoding encoding = encodingOf(data, size);
@@ -89,11 +134,13 @@ ReadResult read(const uint8_t* data, size_t size, std::unique_ptr<uint8_t[]> own
             Document doc;
             if (!parse(data, size, encoding, doc, warnings))
                 return failure("not a 3DMF file", warnings);
-            owner.reset();
-            // Shared geometry may be drawn many times; the budget keeps a
-            // small file from asking for unbounded memory.
-            const size_t budget = (size_t(1) << 22) + 16 * size;
-            SceneWalker(*model, warnings, budget).walk(doc.topLevel);
+            if (mapped)
+                mapped->release();
+            // Shared objects may be drawn many times over; the budgets keep a
+            // small file from asking for unbounded time and memory.
+            const size_t vertices = (size_t(1) << 22) + 16 * size;
+            const size_t visits = 200'000 + 64 * doc.nodes.size();
+            SceneWalker(*model, warnings, vertices, visits).walk(doc.topLevel);
         }
         model->computeBounds();
         if (model->meshes.empty() || !model->bounds)
@@ -116,23 +163,12 @@ ReadResult readMemory(const uint8_t* data, size_t size)
 
 ReadResult readFile(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    MappedFile file(path);
+    if (!file.opened())
         return failure("cannot open the file", Warnings{});
-    std::unique_ptr<uint8_t[]> data;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    bool ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        data.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
-        ok = data && std::fread(data.get(), 1, size_t(size), f) == size_t(size);
-    }
-    std::fclose(f);
-    if (!ok)
+    if (!file.readable())
         return failure("cannot read the file", Warnings{});
-    const uint8_t* bytes = data.get();
-    return read(bytes, size_t(size), std::move(data));
+    return read(file.data(), file.size(), &file);
 }
 
 }  // namespace tmf

@@ -11,7 +11,6 @@ namespace tmf {
 
 namespace {
 constexpr int kMaxDepth = 256;
-constexpr size_t kMaxVisits = 4'000'000;
 
 enum GroupState : uint32_t { Inline = 1, DoNotDraw = 2 };
 
@@ -22,9 +21,9 @@ Category categoryOf(const Node* n)
 }
 }  // namespace
 
-SceneWalker::SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget)
+SceneWalker::SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget, size_t visitBudget)
     : warnings_(warnings), assembler_(model), textures_(model, warnings),
-      emitter_(assembler_, textures_, warnings, vertexBudget)
+      emitter_(assembler_, textures_, warnings, vertexBudget), visitBudget_(visitBudget)
 {
 }
 
@@ -37,7 +36,7 @@ void SceneWalker::walk(const std::vector<Node*>& topLevel)
 void SceneWalker::members(const std::vector<Node*>& list, DrawState& state, int depth)
 {
     std::vector<DrawState> saved;  // Push and Pop within this group
-    for (const Node* n : list) {
+    for (Node* n : list) {
         if (n->type == code::Push) {
             saved.push_back(state);
         } else if (n->type == code::Pop) {
@@ -61,14 +60,14 @@ bool SceneWalker::enterShared(const Node* node)
     return true;
 }
 
-void SceneWalker::member(const Node* node, DrawState& state, int depth, const std::vector<Node*>* extra)
+void SceneWalker::member(Node* node, DrawState& state, int depth, const std::vector<Node*>* extra)
 {
-    if (++visits_ > kMaxVisits || depth > kMaxDepth) {
+    if (++visits_ > visitBudget_ || depth > kMaxDepth) {
         warnings_.add("the file nests or instances its objects too deeply; some were left out");
         return;
     }
     if (node->type == code::Reference) {
-        const Node* target = resolved(node);
+        Node* target = resolved(node);
         if (!target || !enterShared(target))
             return;
         member(target, state, depth + 1, &node->children);
@@ -97,10 +96,11 @@ void SceneWalker::member(const Node* node, DrawState& state, int depth, const st
         }
         break;
     case Category::Geometry: {
-        std::vector<const Node*> parts(node->children.begin(), node->children.end());
+        std::vector<Node*> parts = node->children;
         if (extra)
             parts.insert(parts.end(), extra->begin(), extra->end());
-        for (Shape& s : ShapeBuilder(state, *node, parts).build())
+        const bool drawnOnce = sharedGroups_ == 0 && !node->shared;
+        for (Shape& s : ShapeBuilder(state, *node, parts, drawnOnce).build())
             emitter_.emit(s, state);
         break;
     }
@@ -109,17 +109,18 @@ void SceneWalker::member(const Node* node, DrawState& state, int depth, const st
     }
 }
 
-void SceneWalker::group(const Node& g, DrawState& state, int depth)
+void SceneWalker::group(Node& g, DrawState& state, int depth)
 {
     const auto* setting = g.as<Setting>();
     const uint32_t flags = setting ? setting->value : 0;
     if ((flags & DoNotDraw) || g.type == code::LightGroup || g.type == code::InfoGroup || !enterShared(&g))
         return;
+    sharedGroups_ += g.shared ? 1 : 0;
     DrawState inner = state;
     DrawState& used = (flags & Inline) ? state : inner;
     if (g.type == code::IOProxyDisplayGroup) {
         // Alternative forms of one thing: the first that draws anything.
-        for (const Node* m : g.children) {
+        for (Node* m : g.children) {
             const size_t before = assembler_.vertexCount();
             member(m, used, depth + 1, nullptr);
             if (assembler_.vertexCount() > before)
@@ -134,6 +135,7 @@ void SceneWalker::group(const Node& g, DrawState& state, int depth)
     } else {
         members(g.children, used, depth + 1);
     }
+    sharedGroups_ -= g.shared ? 1 : 0;
     active_.pop_back();
 }
 

@@ -17,17 +17,17 @@ class Warnings;
 // geometry it meets into the model.
 class SceneWalker {
 public:
-    // `vertexBudget` caps the vertices drawn, however often shared geometry
-    // is instanced.
-    SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget);
+    // `vertexBudget` caps the vertices drawn and `visitBudget` the objects
+    // visited, however often shared objects are instanced.
+    SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget, size_t visitBudget);
 
     void walk(const std::vector<Node*>& topLevel);
 
 private:
     void members(const std::vector<Node*>& list, DrawState& state, int depth);
     // `extra`: objects attached to a reference that stands for the node.
-    void member(const Node* node, DrawState& state, int depth, const std::vector<Node*>* extra);
-    void group(const Node& g, DrawState& state, int depth);
+    void member(Node* node, DrawState& state, int depth, const std::vector<Node*>* extra);
+    void group(Node& g, DrawState& state, int depth);
     void applyStyle(const Node& style, DrawState& state) const;
     bool enterShared(const Node* node);
 
@@ -37,6 +37,8 @@ private:
     ShapeEmitter emitter_;
     std::vector<const Node*> active_;  // groups and referenced objects being drawn
     size_t visits_ = 0;
+    size_t visitBudget_;
+    int sharedGroups_ = 0;  // groups being drawn that references may draw again
 };
 
 }  // namespace tmf

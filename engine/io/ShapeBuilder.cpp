@@ -101,6 +101,14 @@ std::vector<std::array<double, 4>> homogeneous(const std::vector<float>& xyzw)
     return points;
 }
 
+// One shape as a list (a braced list would copy it).
+std::vector<Shape> only(Shape&& s)
+{
+    std::vector<Shape> list;
+    list.push_back(std::move(s));
+    return list;
+}
+
 Attributes setOf(const Node* capSet)
 {
     // A cap attribute set holds one AttributeSet.
@@ -113,12 +121,13 @@ Attributes setOf(const Node* capSet)
 
 }  // namespace
 
-ShapeBuilder::ShapeBuilder(const DrawState& state, const Node& geometry, const std::vector<const Node*>& children)
-    : state_(state), geometry_(geometry), attributes_(state.attributes)
+ShapeBuilder::ShapeBuilder(const DrawState& state, Node& geometry, const std::vector<Node*>& children,
+                           bool mayTakeData)
+    : state_(state), geometry_(geometry), take_(mayTakeData), attributes_(state.attributes)
 {
     Attributes own;
-    for (const Node* child : children) {
-        const Node* c = resolved(child);
+    for (Node* child : children) {
+        Node* c = resolved(child);
         if (!c)
             continue;
         parts_.push_back(c);
@@ -151,7 +160,7 @@ std::vector<Attributes> ShapeBuilder::listed(uint32_t listType, size_t slots) co
     return {};
 }
 
-void ShapeBuilder::takeListedValues(Shape& s, size_t faces) const
+void ShapeBuilder::setListedValues(Shape& s, size_t faces) const
 {
     s.vertex.setFrom(listed(code::VertexAttributeSetList, s.vertexCount()));
     s.face.setFrom(listed(code::FaceAttributeSetList, faces));
@@ -199,7 +208,7 @@ std::vector<Shape> ShapeBuilder::polygon() const
     s.indices.clear();
     triangulateContours(s.positions, {contour}, s.indices);
     appendLoop(s.outline, contour);
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::generalPolygon() const
@@ -217,7 +226,7 @@ std::vector<Shape> ShapeBuilder::generalPolygon() const
     }
     triangulateContours(s.positions, contours, s.indices);
     s.vertex.setFrom(listed(code::VertexAttributeSetList, s.vertexCount()));
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::triGrid() const
@@ -243,8 +252,8 @@ std::vector<Shape> ShapeBuilder::triGrid() const
             if (r + 1 < rows)
                 s.outline.insert(s.outline.end(), {a, a + cols});
         }
-    takeListedValues(s, s.indices.size() / 3);
-    return {std::move(s)};
+    setListedValues(s, s.indices.size() / 3);
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::mesh() const
@@ -321,18 +330,18 @@ std::vector<Shape> ShapeBuilder::mesh() const
     s.face.setFrom(listed(code::FaceAttributeSetList, m.numFaces));
     if (!s.face.anyGiven())
         s.faceOf.clear();
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::triMesh() const
 {
-    const auto& m = *geometry_.as<TriMeshData>();
+    auto& m = std::get<TriMeshData>(*geometry_.data);
     Shape s = blank(Primitive::Triangles);
-    s.positions = m.points;
-    s.indices = m.triangles;
+    s.positions = take(m.points, geometry_);
+    s.indices = take(m.triangles, geometry_);
     bool shadingUV = false;
-    for (const Node* p : parts_) {
-        const auto* a = p->type == code::AttributeArray ? p->as<AttributeArrayData>() : nullptr;
+    for (Node* p : parts_) {
+        auto* a = p->type == code::AttributeArray && p->data ? std::get_if<AttributeArrayData>(p->data.get()) : nullptr;
         if (!a || a->position == AttributeArrayData::Edges)
             continue;
         ElementValues& ev = a->position == AttributeArrayData::Points ? s.vertex : s.face;
@@ -343,12 +352,12 @@ std::vector<Shape> ShapeBuilder::triMesh() const
             if (a->attributeType == 1 && shadingUV)
                 break;
             shadingUV = shadingUV || a->attributeType == 2;
-            ev.uvs = a->values;
+            ev.uvs = take(a->values, *p);
             ev.hasUV = used;
             break;
-        case 3: ev.normals = a->values; ev.hasNormal = used; break;
-        case 5: ev.colors = a->values; ev.hasColor = used; break;
-        case 8: ev.opacities = a->values; ev.hasOpacity = used; break;
+        case 3: ev.normals = take(a->values, *p); ev.hasNormal = used; break;
+        case 5: ev.colors = take(a->values, *p); ev.hasColor = used; break;
+        case 8: ev.opacities = take(a->values, *p); ev.hasOpacity = used; break;
         case 11: {
             // One shader object per element that uses it, in element order.
             ev.shaders.assign(a->elementCount, nullptr);
@@ -364,7 +373,7 @@ std::vector<Shape> ShapeBuilder::triMesh() const
         }
     }
     s.face.uvs.clear();
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::polyhedron() const
@@ -373,8 +382,8 @@ std::vector<Shape> ShapeBuilder::polyhedron() const
     Shape s = blank(Primitive::Triangles);
     s.positions = p.xyz;
     s.indices = p.triangles;
-    takeListedValues(s, s.indices.size() / 3);
-    return {std::move(s)};
+    setListedValues(s, s.indices.size() / 3);
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::box() const
@@ -393,7 +402,7 @@ std::vector<Shape> ShapeBuilder::box() const
     s.face.setFrom(listed(code::FaceAttributeSetList, 6));
     if (!s.face.anyGiven())
         s.faceOf.clear();
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::analytic() const
@@ -448,7 +457,7 @@ std::vector<Shape> ShapeBuilder::curve(const std::vector<Vector3D>& points) cons
         appendPoint(s.positions, p);
     for (uint32_t i = 0; i + 1 < points.size(); ++i)
         s.indices.insert(s.indices.end(), {i, i + 1});
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::nurbPatch() const
@@ -460,7 +469,7 @@ std::vector<Shape> ShapeBuilder::nurbPatch() const
     s.generated = true;
     appendSurface(s, tess::nurbPatch(p.uOrder, p.vOrder, p.rows, p.columns, homogeneous(p.points), uKnots, vKnots, {},
                                      state_.subdivision));
-    return {std::move(s)};
+    return only(std::move(s));
 }
 
 std::vector<Shape> ShapeBuilder::build()
@@ -468,9 +477,9 @@ std::vector<Shape> ShapeBuilder::build()
     if (!geometry_.data)
         return {};
     switch (geometry_.type) {
-    case code::Point: case code::Marker: case code::PixmapMarker: return {pointsShape(Primitive::Points)};
-    case code::Line: case code::PolyLine: return {pointsShape(Primitive::Lines)};
-    case code::Triangle: return {pointsShape(Primitive::Triangles)};
+    case code::Point: case code::Marker: case code::PixmapMarker: return only(pointsShape(Primitive::Points));
+    case code::Line: case code::PolyLine: return only(pointsShape(Primitive::Lines));
+    case code::Triangle: return only(pointsShape(Primitive::Triangles));
     case code::Polygon: return polygon();
     case code::GeneralPolygon: return generalPolygon();
     case code::TriGrid: return triGrid();

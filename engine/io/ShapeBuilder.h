@@ -1,20 +1,21 @@
 #pragma once
 
 #include "DrawState.h"
+#include "Objects.h"
 #include "Shape.h"
 
 #include <vector>
 
 namespace tmf {
 
-struct Node;
-
 // Builds the shapes that one geometry object draws, from its fields and the
 // objects attached to it (attribute sets and lists, caps, attribute arrays,
 // corners), under the attributes and subdivision in force.
 class ShapeBuilder {
 public:
-    ShapeBuilder(const DrawState& state, const Node& geometry, const std::vector<const Node*>& children);
+    // `mayTakeData`: the geometry is drawn only here, so its arrays may be
+    // moved into the shapes rather than copied.
+    ShapeBuilder(const DrawState& state, Node& geometry, const std::vector<Node*>& children, bool mayTakeData);
 
     std::vector<Shape> build();
 
@@ -35,13 +36,21 @@ private:
     // Attribute sets of the geometry's parts, one per slot.
     std::vector<Attributes> listed(uint32_t listType, size_t slots) const;
     // Vertex and face values from the vertex and face attribute set lists.
-    void takeListedValues(Shape& s, size_t faces) const;
+    void setListedValues(Shape& s, size_t faces) const;
     tess::Subdivision subdivision(double around, double along) const;
+    // An array of a node's own: moved out when the geometry is drawn only
+    // here, else copied.
+    template <class T>
+    std::vector<T> take(std::vector<T>& data, const Node& owner) const
+    {
+        return take_ && !owner.shared ? std::move(data) : data;
+    }
 
     const DrawState& state_;
-    const Node& geometry_;
-    std::vector<const Node*> parts_;  // the attached objects, references resolved
-    Attributes attributes_;           // of the whole geometry
+    Node& geometry_;
+    bool take_;
+    std::vector<Node*> parts_;  // the attached objects, references resolved
+    Attributes attributes_;     // of the whole geometry
 };
 
 }  // namespace tmf

@@ -1,9 +1,11 @@
 #include "ShapeEmitter.h"
 
+#include "Parallel.h"
 #include "Warnings.h"
 #include "tessellate/Polygon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -12,82 +14,29 @@ namespace tmf {
 using model::Primitive;
 using model::Vertex;
 
-struct ShapeEmitter::Prepared {
-    std::vector<float> world;    // x, y, z per vertex
-    std::vector<float> normals;  // x, y, z per vertex, unit: given or smooth
-    std::vector<float> faceNormals;  // the given face normals, world and unit
-    bool flat = false;           // normals per face rather than per vertex
-};
-
 namespace {
 
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-Vector3D at3(const std::vector<float>& a, size_t i) { return {a[3 * i], a[3 * i + 1], a[3 * i + 2]}; }
+// One per-element attribute: its values, or null for elements without one.
+struct ValueAccess {
+    const float* data = nullptr;
+    const uint8_t* has = nullptr;
+    size_t count = 0;
+    unsigned width = 3;
 
-void put3(float* dst, const Vector3D& v)
-{
-    dst[0] = float(v.X);
-    dst[1] = float(v.Y);
-    dst[2] = float(v.Z);
-}
-
-bool finite3(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
-// Unit length, or false when the vector has none.
-bool normalise(Vector3D& v)
-{
-    const double length = v.length();
-    if (!(length > 1e-30) || !std::isfinite(length))
-        return false;
-    v = v * (1.0 / length);
-    return true;
-}
-
-// Removes primitives that use a vertex that does not exist or whose position
-// is not finite; returns how many went.
-size_t dropBroken(Shape& s, const std::vector<float>& world)
-{
-    const unsigned per = s.perPrimitive();
-    const size_t nv = s.vertexCount();
-    const size_t count = s.indices.size() / per;
-    s.indices.resize(count * per);
-    if (!s.faceOf.empty() && s.faceOf.size() != count) {
-        s.faceOf.clear();
-        s.face = {};
+    ValueAccess(const std::vector<float>& values, const std::vector<uint8_t>& given, unsigned w)
+        : data(values.empty() ? nullptr : values.data()), has(given.empty() ? nullptr : given.data()),
+          count(given.empty() ? values.size() / w : std::min(given.size(), values.size() / w)), width(w)
+    {
     }
-    const auto good = [&](size_t p) {
-        for (unsigned k = 0; k < per; ++k) {
-            const uint32_t v = s.indices[p * per + k];
-            if (v >= nv || !finite3(&world[3 * size_t(v)]))
-                return false;
-        }
-        return true;
-    };
-    size_t kept = 0;
-    while (kept < count && good(kept))
-        ++kept;
-    if (kept == count)
-        return 0;
-    if (s.faceOf.empty() && s.face.anyGiven()) {
-        // Faces were numbered by primitive: keep that numbering.
-        s.faceOf.resize(count);
-        for (size_t q = 0; q < count; ++q)
-            s.faceOf[q] = uint32_t(q);
+    const float* at(size_t i) const
+    {
+        return data && i < count && (!has || has[i]) ? data + width * i : nullptr;
     }
-    for (size_t p = kept + 1; p < count; ++p) {
-        if (!good(p))
-            continue;
-        std::copy_n(&s.indices[p * per], per, &s.indices[kept * per]);
-        if (!s.faceOf.empty())
-            s.faceOf[kept] = s.faceOf[p];
-        ++kept;
-    }
-    s.indices.resize(kept * per);
-    if (!s.faceOf.empty())
-        s.faceOf.resize(kept);
-    return count - kept;
-}
+};
+
+enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2 };
 
 // The distinct edges of the triangles, as vertex pairs.
 std::vector<uint32_t> triangleEdges(const std::vector<uint32_t>& triangles)
@@ -107,74 +56,76 @@ std::vector<uint32_t> triangleEdges(const std::vector<uint32_t>& triangles)
     return edges;
 }
 
-}  // namespace
+Vector3D positionOf(const Vertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 
-bool ShapeEmitter::prepare(Shape& s, const DrawState& state, Prepared& p)
+void setNormal(Vertex& v, const Vector3D& n)
 {
-    const size_t nv = s.vertexCount();
-    if (nv == 0 || s.indices.empty())
-        return false;
-    if (out_.vertexCount() + s.indices.size() + nv > budget_) {
-        warnings_.add("the model is too large: some of its geometry was left out");
-        return false;
-    }
-    const Matrix4& m = state.transform;
-    p.world.resize(3 * nv);
-    for (size_t i = 0; i < nv; ++i)
-        put3(&p.world[3 * i], m.transformPoint(at3(s.positions, i)));
-    if (dropBroken(s, p.world) > 0)
-        warnings_.add("left out primitives whose vertices are missing or not finite");
-    if (s.indices.empty())
-        return false;
-
-    const bool triangles = s.primitive == Primitive::Triangles;
-    if (triangles && ((state.clockwise && !s.generated) != (m.determinant3() < 0)))
-        for (size_t t = 0; t < s.indices.size(); t += 3)
-            std::swap(s.indices[t + 1], s.indices[t + 2]);
-    p.flat = triangles && state.flat && !s.generated;
-
-    // Normals per vertex: the given ones, the rest smooth.
-    p.normals.assign(3 * nv, 0.0f);
-    std::vector<uint8_t> missing;
-    const ElementValues& given = s.vertex;
-    for (size_t i = 0; i < nv; ++i) {
-        Vector3D n{0, 0, 1};
-        if (present(given.normals, given.hasNormal, i, 3)) {
-            n = m.transformNormal(at3(given.normals, i));
-            if (normalise(n)) {
-                put3(&p.normals[3 * i], n);
-                continue;
-            }
-        }
-        if (missing.empty())
-            missing.assign(nv, 0);
-        missing[i] = 1;
-        put3(&p.normals[3 * i], {0, 0, 1});
-    }
-    const ElementValues& faces = s.face;
-    p.faceNormals.resize(faces.normals.size());
-    for (size_t f = 0; f < faces.normals.size() / 3; ++f) {
-        Vector3D n = m.transformNormal(at3(faces.normals, f));
-        if (!normalise(n))
-            n = {0, 0, 1};
-        put3(&p.faceNormals[3 * f], n);
-    }
-    if (!missing.empty() && triangles) {
-        std::vector<Vector3D> positions(nv);
-        for (size_t i = 0; i < nv; ++i)
-            positions[i] = at3(p.world, i);
-        const std::vector<Vector3D> smooth = tess::smoothNormals(positions, s.indices);
-        for (size_t i = 0; i < nv && i < smooth.size(); ++i)
-            if (missing[i])
-                put3(&p.normals[3 * i], smooth[i]);
-    }
-    return true;
+    v.normal[0] = float(n.X);
+    v.normal[1] = float(n.Y);
+    v.normal[2] = float(n.Z);
 }
 
-Material ShapeEmitter::materialFor(const Attributes& a, const DrawState& state, bool lit, int texture) const
+}  // namespace
+
+// The transform as applied to positions and normals.
+struct ShapeEmitter::Frame {
+    const Matrix4& m;
+    bool identity;
+    double normal[3][3];  // rows: n' = n * normal (cofactors, sign of the determinant)
+
+    explicit Frame(const Matrix4& matrix) : m(matrix), identity(matrix.isIdentity())
+    {
+        for (int i = 0; i < 3; ++i) {
+            Vector3D axis{i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
+            const Vector3D row = m.transformNormal(axis);
+            normal[i][0] = row.X, normal[i][1] = row.Y, normal[i][2] = row.Z;
+        }
+    }
+
+    // Writes the transformed position; false when it is not finite.
+    bool position(const float* p, float* out) const
+    {
+        if (identity) {
+            std::copy_n(p, 3, out);
+        } else {
+            const Matrix4& a = m;
+            const double x = p[0], y = p[1], z = p[2];
+            double w = x * a.at(0, 3) + y * a.at(1, 3) + z * a.at(2, 3) + a.at(3, 3);
+            w = (w == 0.0) ? 1.0 : w;
+            out[0] = float((x * a.at(0, 0) + y * a.at(1, 0) + z * a.at(2, 0) + a.at(3, 0)) / w);
+            out[1] = float((x * a.at(0, 1) + y * a.at(1, 1) + z * a.at(2, 1) + a.at(3, 1)) / w);
+            out[2] = float((x * a.at(0, 2) + y * a.at(1, 2) + z * a.at(2, 2) + a.at(3, 2)) / w);
+        }
+        return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+    }
+
+    // Writes the transformed unit normal; false when it has no direction.
+    bool direction(const float* n, float* out) const
+    {
+        double x = n[0], y = n[1], z = n[2];
+        if (!identity) {
+            const double tx = x * normal[0][0] + y * normal[1][0] + z * normal[2][0];
+            const double ty = x * normal[0][1] + y * normal[1][1] + z * normal[2][1];
+            const double tz = x * normal[0][2] + y * normal[1][2] + z * normal[2][2];
+            x = tx, y = ty, z = tz;
+        }
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 1e-30) || !std::isfinite(length))
+            return false;
+        out[0] = float(x / length);
+        out[1] = float(y / length);
+        out[2] = float(z / length);
+        return true;
+    }
+};
+
+const ShaderTexture* ShapeEmitter::textureOf(const Node* shader) { return shader ? &textures_.get(shader) : nullptr; }
+
+Material ShapeEmitter::materialFor(const Attributes& a, const DrawState& state, bool lit,
+                                   const ShaderTexture* texture) const
 {
     Material mat;
-    mat.texture = texture;
+    mat.texture = texture ? texture->texture : -1;
     mat.lit = lit && state.lit;
     const bool highlights = state.phong || (!state.lambert && (a.given(Attributes::Specular) ||
                                                                a.given(Attributes::SpecularControl)));
@@ -186,52 +137,22 @@ Material ShapeEmitter::materialFor(const Attributes& a, const DrawState& state, 
     return mat;
 }
 
-Vertex ShapeEmitter::corner(const Shape& s, const Prepared& p, uint32_t v, uint32_t f, uint32_t primitive) const
-{
-    Vertex out;
-    std::copy_n(&p.world[3 * size_t(v)], 3, out.position);
-    const ElementValues& vx = s.vertex;
-    const ElementValues& fc = s.face;
-    const bool vertexNormal = present(vx.normals, vx.hasNormal, v, 3);
-    if (!vertexNormal && present(fc.normals, fc.hasNormal, f, 3)) {
-        std::copy_n(&p.faceNormals[3 * size_t(f)], 3, out.normal);
-    } else if (!vertexNormal && p.flat) {
-        const uint32_t* t = &s.indices[3 * size_t(primitive)];
-        put3(out.normal, tess::faceNormal(at3(p.world, t[0]), at3(p.world, t[1]), at3(p.world, t[2])));
-    } else {
-        std::copy_n(&p.normals[3 * size_t(v)], 3, out.normal);
-    }
-    const float* color = present(vx.colors, vx.hasColor, v, 3)   ? &vx.colors[3 * size_t(v)]
-                         : present(fc.colors, fc.hasColor, f, 3) ? &fc.colors[3 * size_t(f)]
-                                                              : s.attributes.diffuse;
-    for (int i = 0; i < 3; ++i)
-        out.color[i] = clamp01(color[i]);
-    const float* opacity = present(vx.opacities, vx.hasOpacity, v, 3)   ? &vx.opacities[3 * size_t(v)]
-                           : present(fc.opacities, fc.hasOpacity, f, 3) ? &fc.opacities[3 * size_t(f)]
-                                                                     : s.attributes.transparency;
-    out.color[3] = clamp01((opacity[0] + opacity[1] + opacity[2]) / 3.0f);
-    if (present(vx.uvs, vx.hasUV, v, 2)) {
-        out.uv[0] = vx.uvs[2 * size_t(v)];
-        out.uv[1] = vx.uvs[2 * size_t(v) + 1];
-    }
-    return out;
-}
-
 void ShapeEmitter::finish(Primitive primitive, const Material& material, const ShaderTexture* texture,
-                          std::vector<Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state)
+                          std::vector<Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state,
+                          bool translucent)
 {
     if (texture && texture->transformsUV) {
+        // (u, v, 1) * M, on the file's coordinates (v up).
         const Matrix4& t = texture->uvTransform;
-        for (Vertex& v : vertices) {
-            const double u = v.uv[0], w = v.uv[1];
-            v.uv[0] = float(u * t.at(0, 0) + w * t.at(1, 0) + t.at(2, 0));
-            v.uv[1] = float(u * t.at(0, 1) + w * t.at(1, 1) + t.at(2, 1));
-        }
+        parallelFor(vertices.size(), kVertexGrain, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                float* uv = vertices[i].uv;
+                const double u = uv[0], v = 1.0 - uv[1];
+                uv[0] = float(u * t.at(0, 0) + v * t.at(1, 0) + t.at(2, 0));
+                uv[1] = float(1.0 - (u * t.at(0, 1) + v * t.at(1, 1) + t.at(2, 1)));
+            }
+        });
     }
-    // The file's texture coordinates have v = 0 at the bottom of the picture;
-    // the model's pictures are stored from the top row down.
-    for (Vertex& v : vertices)
-        v.uv[1] = 1.0f - v.uv[1];
     if (primitive == Primitive::Triangles &&
         (state.backfacing == DrawState::BothSides || state.backfacing == DrawState::FlipBack ||
          state.backfacing == DrawState::CullFront)) {
@@ -239,7 +160,6 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
         // that they show whether or not the viewer culls back faces.
         const size_t n = vertices.size();
         const size_t m = indices.size();
-        const bool keepFront = state.backfacing != DrawState::CullFront;
         vertices.reserve(2 * n);
         for (size_t i = 0; i < n; ++i) {
             Vertex back = vertices[i];
@@ -248,98 +168,222 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
             vertices.push_back(back);
         }
         indices.reserve(2 * m);
-        for (size_t t = 0; t < m; t += 3) {
-            indices.push_back(uint32_t(n) + indices[t]);
-            indices.push_back(uint32_t(n) + indices[t + 2]);
-            indices.push_back(uint32_t(n) + indices[t + 1]);
-        }
-        if (!keepFront)
+        for (size_t t = 0; t < m; t += 3)
+            indices.insert(indices.end(), {uint32_t(n) + indices[t], uint32_t(n) + indices[t + 2],
+                                           uint32_t(n) + indices[t + 1]});
+        if (state.backfacing == DrawState::CullFront)
             indices.erase(indices.begin(), indices.begin() + long(m));
     }
-    out_.add(primitive, material, std::move(vertices), std::move(indices));
+    out_.add(primitive, material, translucent, std::move(vertices), std::move(indices));
 }
 
-void ShapeEmitter::emitFill(const Shape& s, const Prepared& p, const DrawState& state)
+void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, const DrawState& state)
 {
-    // Edges or points of a surface: one vertex per surface vertex, with the
-    // surface's normals so that they are lit like it.
+    // Edges or points of a surface, lit like it.
     const bool edges = state.fill == DrawState::Edges;
     std::vector<uint32_t> indices;
     if (edges) {
         indices = s.outline.empty() ? triangleEdges(s.indices) : s.outline;
+        std::erase_if(indices, [&](uint32_t v) { return v >= vertices.size(); });
+        indices.resize(indices.size() & ~size_t(1));
     } else {
-        std::vector<uint8_t> used(s.vertexCount(), 0);
+        std::vector<uint8_t> used(vertices.size(), 0);
         for (uint32_t v : s.indices)
             used[v] = 1;
         for (uint32_t v = 0; v < used.size(); ++v)
             if (used[v])
                 indices.push_back(v);
     }
-    std::vector<Vertex> vertices(s.vertexCount());
-    for (uint32_t v = 0; v < vertices.size(); ++v)
-        vertices[v] = corner(s, p, v, 0, 0);
-    const ShaderTexture* texture = s.attributes.shader ? &textures_.get(s.attributes.shader) : nullptr;
-    finish(edges ? Primitive::Lines : Primitive::Points,
-           materialFor(s.attributes, state, true, texture ? texture->texture : -1), texture, std::move(vertices),
-           std::move(indices), state);
+    const ShaderTexture* texture = textureOf(s.attributes.shader);
+    const bool translucent = std::any_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color[3] < 1; });
+    finish(edges ? Primitive::Lines : Primitive::Points, materialFor(s.attributes, state, true, texture), texture,
+           std::move(vertices), std::move(indices), state, translucent);
 }
 
-struct ShapeEmitter::Group {
-    const Node* shader;
-    std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;
-};
-
-void ShapeEmitter::emitSurface(const Shape& s, const Prepared& p, const DrawState& state)
+void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<Vertex>& vertices,
+                               const DrawState& state)
 {
-    const unsigned per = s.perPrimitive();
-    const size_t count = s.indices.size() / per;
-    const bool intrinsicSurface = s.primitive == Primitive::Triangles;
-    const ElementValues& fc = s.face;
-    const auto faceOf = [&](size_t prim) { return s.faceOf.empty() ? uint32_t(prim) : s.faceOf[prim]; };
-
-    if (!fc.anyGiven() && !p.flat) {
-        // Vertices shared between primitives, as the file has them.
-        std::vector<Vertex> vertices(s.vertexCount());
-        for (uint32_t v = 0; v < vertices.size(); ++v)
-            vertices[v] = corner(s, p, v, 0, 0);
-        std::vector<uint32_t> indices = s.indices;
-        const ShaderTexture* texture = s.attributes.shader ? &textures_.get(s.attributes.shader) : nullptr;
-        finish(s.primitive, materialFor(s.attributes, state, intrinsicSurface, texture ? texture->texture : -1),
-               texture, std::move(vertices), std::move(indices), state);
-        return;
-    }
-
     // Values per face: every primitive gets vertices of its own, and faces
     // with their own texture shader go to meshes of their own.
+    struct Group {
+        const Node* shader;
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+    const unsigned per = s.perPrimitive();
+    const size_t count = s.indices.size() / per;
+    const ElementValues& vx = s.vertex;
+    const ElementValues& fc = s.face;
+    const ValueAccess vertexNormal(vx.normals, vx.hasNormal, 3), faceNormal(fc.normals, fc.hasNormal, 3);
+    const ValueAccess vertexColor(vx.colors, vx.hasColor, 3), faceColor(fc.colors, fc.hasColor, 3);
+    const ValueAccess vertexOpacity(vx.opacities, vx.hasOpacity, 3), faceOpacity(fc.opacities, fc.hasOpacity, 3);
+    const bool flat = s.primitive == Primitive::Triangles && state.flat && !s.generated;
     std::vector<Group> groups;
     for (size_t prim = 0; prim < count; ++prim) {
-        const uint32_t f = faceOf(prim);
+        const uint32_t f = s.faceOf.empty() ? uint32_t(prim) : s.faceOf[prim];
         const Node* shader = f < fc.shaders.size() && fc.shaders[f] ? fc.shaders[f] : s.attributes.shader;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.shader == shader; });
         if (g == groups.end())
             g = groups.insert(groups.end(), Group{shader, {}, {}});
+        const uint32_t* corners = &s.indices[prim * per];
+        float given[3];
+        Vector3D flatNormal;
+        if (flat)
+            flatNormal = tess::faceNormal(positionOf(vertices[corners[0]]), positionOf(vertices[corners[1]]),
+                                          positionOf(vertices[corners[2]]));
         for (unsigned k = 0; k < per; ++k) {
+            const uint32_t v = corners[k];
+            Vertex c = vertices[v];
+            if (!vertexNormal.at(v)) {
+                if (const float* n = faceNormal.at(f); n && frame.direction(n, given))
+                    std::copy_n(given, 3, c.normal);
+                else if (flat)
+                    setNormal(c, flatNormal);
+            }
+            if (const float* color = faceColor.at(f); color && !vertexColor.at(v))
+                for (int i = 0; i < 3; ++i)
+                    c.color[i] = clamp01(color[i]);
+            if (const float* o = faceOpacity.at(f); o && !vertexOpacity.at(v))
+                c.color[3] = clamp01((o[0] + o[1] + o[2]) / 3.0f);
             g->indices.push_back(uint32_t(g->vertices.size()));
-            g->vertices.push_back(corner(s, p, s.indices[prim * per + k], f, uint32_t(prim)));
+            g->vertices.push_back(c);
         }
     }
     for (Group& g : groups) {
-        const ShaderTexture* texture = g.shader ? &textures_.get(g.shader) : nullptr;
-        finish(s.primitive, materialFor(s.attributes, state, intrinsicSurface, texture ? texture->texture : -1),
-               texture, std::move(g.vertices), std::move(g.indices), state);
+        const ShaderTexture* texture = textureOf(g.shader);
+        const bool translucent =
+            std::any_of(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.color[3] < 1; });
+        finish(s.primitive, materialFor(s.attributes, state, s.primitive == Primitive::Triangles, texture), texture,
+               std::move(g.vertices), std::move(g.indices), state, translucent);
     }
 }
 
-void ShapeEmitter::emit(Shape& shape, const DrawState& state)
+void ShapeEmitter::emit(Shape& s, const DrawState& state)
 {
-    Prepared p;
-    if (!prepare(shape, state, p))
+    const size_t nv = s.vertexCount();
+    const unsigned per = s.perPrimitive();
+    if (nv == 0 || s.indices.size() < per)
         return;
-    if (shape.primitive == Primitive::Triangles && state.fill != DrawState::Filled)
-        emitFill(shape, p, state);
-    else
-        emitSurface(shape, p, state);
+    if (out_.vertexCount() + s.indices.size() + nv > budget_) {
+        warnings_.add("the model is too large: some of its geometry was left out");
+        return;
+    }
+    const Frame frame(state.transform);
+    const bool triangles = s.primitive == Primitive::Triangles;
+
+    // One vertex per vertex of the shape, with what the vertex itself gives.
+    std::vector<Vertex> vertices(nv);
+    std::vector<uint8_t> flags(nv, 0);
+    const ElementValues& vx = s.vertex;
+    const ValueAccess normals(vx.normals, vx.hasNormal, 3), colors(vx.colors, vx.hasColor, 3);
+    const ValueAccess opacities(vx.opacities, vx.hasOpacity, 3), uvs(vx.uvs, vx.hasUV, 2);
+    const Attributes& base = s.attributes;
+    const float baseOpacity = clamp01(base.opacity());
+    std::atomic<bool> translucent = false, anyBad = false, anyWithoutNormal = false;
+    parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) {
+        bool seeThrough = false, bad = false, noNormal = false;
+        for (size_t i = begin; i < end; ++i) {
+            Vertex& v = vertices[i];
+            if (!frame.position(&s.positions[3 * i], v.position)) {
+                flags[i] |= BadPosition;
+                bad = true;
+            }
+            const float* n = normals.at(i);
+            if (!n || !frame.direction(n, v.normal)) {
+                flags[i] |= NoNormal;
+                noNormal = true;
+            }
+            const float* c = colors.at(i);
+            if (!c)
+                c = base.diffuse;
+            v.color[0] = clamp01(c[0]);
+            v.color[1] = clamp01(c[1]);
+            v.color[2] = clamp01(c[2]);
+            const float* o = opacities.at(i);
+            v.color[3] = o ? clamp01((o[0] + o[1] + o[2]) / 3.0f) : baseOpacity;
+            seeThrough |= v.color[3] < 1.0f;
+            // The file's texture coordinates have v = 0 at the bottom of the
+            // picture; the model's pictures are stored from the top row down.
+            const float* t = uvs.at(i);
+            v.uv[0] = t ? t[0] : 0.0f;
+            v.uv[1] = 1.0f - (t ? t[1] : 0.0f);
+        }
+        if (seeThrough)
+            translucent = true;
+        if (bad)
+            anyBad = true;
+        if (noNormal)
+            anyWithoutNormal = true;
+    });
+
+    // Primitives that use a missing vertex, or one that is not finite, go.
+    const size_t count = s.indices.size() / per;
+    s.indices.resize(count * per);
+    if (!s.faceOf.empty() && s.faceOf.size() != count) {
+        s.faceOf.clear();
+        s.face = {};
+    }
+    std::atomic<bool> broken = false;
+    const bool badPositions = anyBad;
+    parallelFor(count * per, kCheapGrain, [&](size_t begin, size_t end) {
+        bool any = false;
+        for (size_t i = begin; i < end; ++i)
+            any |= s.indices[i] >= nv;
+        if (badPositions)
+            for (size_t i = begin; i < end && !any; ++i)
+                any = flags[s.indices[i]] & BadPosition;
+        if (any)
+            broken = true;
+    });
+    if (broken) {
+        if (s.faceOf.empty() && s.face.anyGiven()) {
+            s.faceOf.resize(count);
+            for (size_t q = 0; q < count; ++q)
+                s.faceOf[q] = uint32_t(q);
+        }
+        size_t kept = 0;
+        for (size_t p = 0; p < count; ++p) {
+            const uint32_t* c = &s.indices[p * per];
+            if (std::any_of(c, c + per, [&](uint32_t v) { return v >= nv || (flags[v] & BadPosition); }))
+                continue;
+            std::copy_n(c, per, &s.indices[kept * per]);
+            if (!s.faceOf.empty())
+                s.faceOf[kept] = s.faceOf[p];
+            ++kept;
+        }
+        s.indices.resize(kept * per);
+        if (!s.faceOf.empty())
+            s.faceOf.resize(kept);
+        warnings_.add("left out primitives whose vertices are missing or not finite");
+        if (kept == 0)
+            return;
+    }
+    if (triangles && ((state.clockwise && !s.generated) != (state.transform.determinant3() < 0)))
+        parallelFor(count, kCheapGrain, [&](size_t begin, size_t end) {
+            for (size_t t = begin; t < end; ++t)
+                std::swap(s.indices[3 * t + 1], s.indices[3 * t + 2]);
+        });
+
+    // Vertices without a normal of their own get the smooth one.
+    if (anyWithoutNormal && triangles) {
+        std::vector<Vector3D> positions(nv);
+        for (size_t i = 0; i < nv; ++i)
+            positions[i] = positionOf(vertices[i]);
+        const std::vector<Vector3D> smooth = tess::smoothNormals(positions, s.indices);
+        for (size_t i = 0; i < nv && i < smooth.size(); ++i)
+            if (flags[i] & NoNormal)
+                setNormal(vertices[i], smooth[i]);
+    }
+
+    if (triangles && state.fill != DrawState::Filled) {
+        emitFill(s, std::move(vertices), state);
+    } else if (s.face.anyGiven() || (triangles && state.flat && !s.generated)) {
+        emitPerFace(s, frame, vertices, state);
+    } else {
+        const ShaderTexture* texture = textureOf(base.shader);
+        finish(s.primitive, materialFor(base, state, triangles, texture), texture, std::move(vertices),
+               std::move(s.indices), state, translucent);
+    }
 }
 
 }  // namespace tmf

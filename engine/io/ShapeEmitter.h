@@ -22,17 +22,16 @@ public:
     void emit(Shape& shape, const DrawState& state);
 
 private:
-    struct Prepared;
-    struct Group;
+    struct Frame;
 
-    bool prepare(Shape& shape, const DrawState& state, Prepared& p);
-    void emitFill(const Shape& shape, const Prepared& p, const DrawState& state);
-    void emitSurface(const Shape& shape, const Prepared& p, const DrawState& state);
-    model::Vertex corner(const Shape& shape, const Prepared& p, uint32_t vertex, uint32_t face,
-                         uint32_t primitive) const;
-    Material materialFor(const Attributes& a, const DrawState& state, bool lit, int texture) const;
+    void emitPerFace(Shape& shape, const Frame& frame, const std::vector<model::Vertex>& vertices,
+                     const DrawState& state);
+    void emitFill(const Shape& shape, std::vector<model::Vertex>&& vertices, const DrawState& state);
+    const ShaderTexture* textureOf(const Node* shader);
+    Material materialFor(const Attributes& a, const DrawState& state, bool lit, const ShaderTexture* texture) const;
     void finish(model::Primitive primitive, const Material& material, const ShaderTexture* texture,
-                std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state);
+                std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state,
+                bool translucent);
 
     ModelAssembler& out_;
     TextureCache& textures_;

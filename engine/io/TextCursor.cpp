@@ -10,16 +10,8 @@ namespace tmf {
 namespace {
 constexpr size_t kMaxStringLength = 64 * 1024;
 
-constexpr std::array<uint8_t, 256> makeKinds()
-{
-    std::array<uint8_t, 256> k{};
-    for (char c : {' ', '\t', '\r', '\n', '\v', '\f', ','})
-        k[uint8_t(c)] = 1;
-    for (char c : {'(', ')', '"', '#', '|'})
-        k[uint8_t(c)] = 2;
-    return k;
-}
-constexpr std::array<uint8_t, 256> kKinds = makeKinds();
+// Powers of ten that a float holds exactly.
+constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 int hexValue(char c)
 {
@@ -33,16 +25,67 @@ int hexValue(char c)
 }
 }  // namespace
 
-TextCursor::Kind TextCursor::kind(uint8_t c) { return Kind(kKinds[c]); }
-
 void TextCursor::skipComment()
 {
     while (p_ != end_ && *p_ != '\n' && *p_ != '\r')
         ++p_;
 }
 
+bool TextCursor::readShortFloat(float& out)
+{
+    // Up to seven significant digits and a power of ten of at most 10 either
+    // way: the digits and the power are exact floats, so one multiplication
+    // or division rounds correctly.
+    const char* q = p_;
+    const bool negative = q != end_ && *q == '-';
+    q += (q != end_ && (*q == '-' || *q == '+'));
+    uint32_t digits = 0;
+    int significant = 0, exponent = 0;
+    bool any = false;
+    for (; q != end_ && unsigned(*q - '0') < 10; ++q, any = true) {
+        if (significant > 0 || *q != '0')
+            ++significant;
+        digits = digits * 10 + uint32_t(*q - '0');
+        if (significant > 7)
+            return false;
+    }
+    if (q != end_ && *q == '.') {
+        for (++q; q != end_ && unsigned(*q - '0') < 10; ++q, any = true) {
+            if (significant > 0 || *q != '0')
+                ++significant;
+            digits = digits * 10 + uint32_t(*q - '0');
+            --exponent;
+            if (significant > 7)
+                return false;
+        }
+    }
+    if (!any)
+        return false;
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+        ++q;
+        const bool negativeExponent = q != end_ && *q == '-';
+        q += (q != end_ && (*q == '-' || *q == '+'));
+        int e = 0;
+        const char* first = q;
+        for (; q != end_ && unsigned(*q - '0') < 10 && e < 100; ++q)
+            e = e * 10 + (*q - '0');
+        if (q == first)
+            return false;
+        exponent += negativeExponent ? -e : e;
+    }
+    if (!wordEndsAt(q) || exponent < -10 || exponent > 10)
+        return false;
+    float v = float(digits);
+    v = exponent < 0 ? v / kExactPowers[-exponent] : v * kExactPowers[exponent];
+    out = negative ? -v : v;
+    p_ = q;
+    return true;
+}
+
 bool TextCursor::readFloat(float& out)
 {
+    if (readShortFloat(out))
+        return true;
     const char* q = p_;
     if (q != end_ && *q == '+')
         ++q;
@@ -61,7 +104,18 @@ bool TextCursor::readFloat(float& out)
 
 bool TextCursor::readUnsigned(uint32_t& out)
 {
+    // The common case first: up to nine decimal digits.
     const char* q = p_;
+    uint32_t quick = 0;
+    int n = 0;
+    for (; q != end_ && unsigned(*q - '0') < 10 && n < 9; ++q, ++n)
+        quick = quick * 10 + uint32_t(*q - '0');
+    if (n > 0 && wordEndsAt(q)) {
+        out = quick;
+        p_ = q;
+        return true;
+    }
+    q = p_;
     bool negative = false;
     if (q != end_ && (*q == '-' || *q == '+'))
         negative = *q++ == '-';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,8 +59,18 @@ public:
 
 private:
     enum Kind : uint8_t { Word, Blank, Delimiter };
-    static Kind kind(uint8_t c);
+    static constexpr std::array<uint8_t, 256> kKinds = [] {
+        std::array<uint8_t, 256> k{};
+        for (char c : {' ', '\t', '\r', '\n', '\v', '\f', ','})
+            k[uint8_t(c)] = Blank;
+        for (char c : {'(', ')', '"', '#', '|'})
+            k[uint8_t(c)] = Delimiter;
+        return k;
+    }();
+    static Kind kind(uint8_t c) { return Kind(kKinds[c]); }
     void skipComment();
+    // The common short decimal forms, parsed exactly without from_chars.
+    bool readShortFloat(float& out);
     bool wordEndsAt(const char* p) const { return p == end_ || !isWordChar(*p); }
 
     const char* begin_;

@@ -1,0 +1,270 @@
+// Damaged, hostile and wrong input: an error or what could be read, never a
+// crash, a hang or an unbounded allocation.
+
+#include "ReaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+
+using namespace fixture;
+
+namespace {
+
+// What any read must give: a model that is safe to draw, or a reason.
+void expectSane(const tmf::ReadResult& r)
+{
+    if (!r.model) {
+        EXPECT_FALSE(r.error.empty());
+        return;
+    }
+    EXPECT_TRUE(r.error.empty());
+    const model::Model& m = *r.model;
+    ASSERT_TRUE(m.bounds);
+    EXPECT_TRUE(std::isfinite(m.bounds->radius));
+    for (const model::Mesh& mesh : m.meshes) {
+        const size_t per = mesh.primitive == model::Primitive::Triangles ? 3 : mesh.primitive == model::Primitive::Lines ? 2 : 1;
+        EXPECT_EQ(mesh.indices.size() % per, 0u);
+        for (uint32_t i : mesh.indices)
+            ASSERT_LT(i, mesh.vertices.size());
+        EXPECT_LT(mesh.texture, int(m.textures.size()));
+    }
+    for (const model::Texture& t : m.textures)
+        EXPECT_EQ(t.rgba.size(), size_t(t.width) * t.height * 4);
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Scenes that use most of the reader: arrays, lists, references, groups,
+// textures, shapes.
+std::vector<std::vector<Obj>> sampleScenes()
+{
+    Obj mesh("TriMesh", "tmsh");
+    mesh.u32(2).u32(1).u32(0).u32(0).u32(4).u32(1);
+    for (uint32_t i : {0, 1, 2, 0, 2, 3})
+        mesh.index(i, 1);
+    mesh.floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0}).word("False", 0);
+    Obj colours = Obj("AttributeArray", "atar").u32(5).u32(0).u32(0).u32(0).u32(0).floats({1, 0, 0, 0, 1, 0});
+    Obj normals = Obj("AttributeArray", "atar").u32(3).u32(0).u32(2).u32(0).u32(0);
+    normals.floats({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+    Obj shader = container(Obj("TextureShader", "txsu"),
+                           {Obj("PixmapTexture", "txpm").u32(1).u32(1).u32(4).u32(32).word("RGB32", 0)
+                                .word("BigEndian", 0).word("BigEndian", 0).raw({0, 1, 2, 3})});
+    Obj holes("Mesh", "mesh");
+    holes.u32(8).floats({0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 1, 1, 0, 1, 3, 0, 3, 3, 0, 3, 1, 0}).u32(1).u32(1);
+    holes.i32(4).u32(0).u32(1).u32(2).u32(3).i32(-4).u32(4).u32(5).u32(6).u32(7);
+    Obj cone("Cone", "cone");
+    cone.floats({0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1});
+    return {
+        join({group(displayGroup(), {translate(1, 0, 0), container(mesh, {colours, normals, attributeSet({shader}).label("s")})}),
+              {container(triangle({0, 0, 0, 1, 0, 0, 0, 1, 0}), {reference(1)}), tableOfContents({{1, "s"}})}}),
+        {Obj("SubdivisionStyle", "sbdv").word("Constant", 0).u32(5).u32(4), holes,
+         container(cone, {Obj("Caps", "caps").word("Bottom", 2)})},
+    };
+}
+
+std::vector<std::vector<uint8_t>> sampleFiles()
+{
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto& scene : sampleScenes())
+        for (Encoding e : kEncodings)
+            files.push_back(write(scene, e));
+    return files;
+}
+
+TEST(Hostile, SampleFilesReadCleanly)
+{
+    for (const auto& file : sampleFiles()) {
+        const tmf::ReadResult r = read(file);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    }
+}
+
+TEST(Hostile, EveryTruncationReadsOrFailsCleanly)
+{
+    for (const auto& file : sampleFiles())
+        for (size_t length = 0; length < file.size(); ++length) {
+            const std::vector<uint8_t> part(file.begin(), file.begin() + long(length));
+            SCOPED_TRACE(length);
+            expectSane(read(part));
+        }
+}
+
+TEST(Hostile, RandomlyDamagedFilesReadOrFailCleanly)
+{
+    std::mt19937 random(20240611);
+    for (const auto& file : sampleFiles())
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> damaged = file;
+            const int edits = 1 + int(random() % 6);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = random() % damaged.size();
+                switch (random() % 4) {
+                case 0: damaged[at] = uint8_t(random()); break;
+                case 1: damaged[at] ^= uint8_t(1u << (random() % 8)); break;
+                case 2: damaged[at] = uint8_t(std::vector<uint8_t>{0, 0xFF, 0x7F, 0x80, '(', ')', '-', '9'}[random() % 8]); break;
+                default: damaged.erase(damaged.begin() + long(at)); break;
+                }
+            }
+            expectSane(read(damaged));
+        }
+}
+
+TEST(Hostile, AbsurdCountsAreRefusedBeforeAllocating)
+{
+    Obj mesh("TriMesh", "tmsh");
+    mesh.u32(0xFFFFFFF0u).u32(0).u32(0).u32(0).u32(0xFFFFFFF0u).u32(0).u32(1).u32(2);
+    Obj attributeTypes("TriMesh", "tmsh");
+    attributeTypes.u32(1).u32(0x7FFFFFFF).u32(0).u32(0).u32(3).u32(0x7FFFFFFF).index(0, 1).index(1, 1).index(2, 1);
+    Obj polygon("GeneralPolygon", "gpgn");
+    polygon.u32(0xFFFFFFFFu).u32(3).floats({0, 0, 0});
+    Obj faces("Mesh", "mesh");
+    faces.u32(3).floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).u32(0xFFFFFFFFu).u32(0xFFFFFFFFu).i32(-2147483647 - 1);
+    Obj picture("PixmapTexture", "txpm");
+    picture.u32(16384).u32(16384).u32(65536).u32(32).word("RGB32", 0).word("BigEndian", 0).word("BigEndian", 0);
+    Obj grid("TriGrid", "trig");
+    grid.u32(0x10000).u32(0x10000).floats({0, 0, 0});
+    Obj patch("NURBPatch", "nrbp");
+    patch.u32(4).u32(4).u32(0xFFFF).u32(0xFFFF).floats({0, 0, 0, 1});
+    for (const Obj& o : {mesh, attributeTypes, polygon, faces, picture, grid, patch})
+        for (Encoding e : kEncodings) {
+            SCOPED_TRACE(o.textName + " " + nameOf(e));
+            const auto start = std::chrono::steady_clock::now();
+            const tmf::ReadResult r = read({o}, e);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            EXPECT_FALSE(r.model);
+            EXPECT_EQ(r.error, "the file holds nothing to draw");
+            ASSERT_FALSE(r.warnings.empty());
+            EXPECT_NE(r.warnings[0].find("damaged"), std::string::npos) << r.warnings[0];
+        }
+}
+
+TEST(Hostile, DeepNestingIsCutOff)
+{
+    constexpr int depth = 100000;
+    std::string text = "3DMetafile ( 1 6 Normal toc> )\n";
+    for (int i = 0; i < depth; ++i)
+        text += "Container ( ";
+    text += "Point ( 0 0 0 )";
+    for (int i = 0; i < depth; ++i)
+        text += ")";
+    std::string groups = "3DMetafile ( 1 6 Normal toc> )\n";
+    for (int i = 0; i < depth; ++i)
+        groups += "BeginGroup ( DisplayGroup ( ) )\n";
+    groups += "Point ( 0 0 0 )\n";
+    // Binary: containers each holding the next.
+    std::vector<uint8_t> binary = write({point(0, 0, 0)}, Encoding::BigEndian);
+    const std::vector<uint8_t> header(binary.begin(), binary.begin() + 24);
+    std::vector<uint8_t> body(binary.begin() + 24, binary.end());
+    for (int i = 0; i < depth; ++i) {
+        const uint32_t size = uint32_t(body.size());
+        const uint8_t wrap[8] = {'c', 'n', 't', 'r', uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+        body.insert(body.begin(), wrap, wrap + 8);
+    }
+    binary = header;
+    binary.insert(binary.end(), body.begin(), body.end());
+    for (const auto& file : {bytesOf(text), bytesOf(groups), binary}) {
+        const tmf::ReadResult r = read(file);
+        expectSane(r);
+        EXPECT_FALSE(r.warnings.empty());
+    }
+}
+
+TEST(Hostile, ReferenceCyclesAreBroken)
+{
+    // A group that holds a reference to itself, and an attribute set that
+    // holds a reference to itself.
+    const std::vector<Obj> scene = join({
+        group(displayGroup().label("g"), {point(1, 0, 0), reference(1)}),
+        {container(triangle({0, 0, 0, 1, 0, 0, 0, 1, 0}),
+                   {container(Obj("AttributeSet", "attr"), {diffuse(1, 0, 0), reference(2)}).label("set")}),
+         tableOfContents({{1, "g"}, {2, "set"}})},
+    });
+    for (Encoding e : kEncodings) {
+        SCOPED_TRACE(nameOf(e));
+        const tmf::ReadResult r = read(scene, e);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_EQ(r.model->pointCount(), 1u);
+        EXPECT_EQ(r.model->triangleCount(), 1u);
+        ASSERT_FALSE(r.warnings.empty());
+    }
+}
+
+TEST(Hostile, InstancingCannotMultiplyWithoutBound)
+{
+    // Group n draws group n-1 twice: 2^40 points if nothing stopped it.
+    std::vector<Obj> scene = group(displayGroup().label("g0"), {point(0, 0, 0)});
+    std::vector<std::pair<uint32_t, std::string>> toc;
+    for (uint32_t n = 1; n <= 40; ++n) {
+        const auto more = group(displayGroup().label("g" + std::to_string(n)), {reference(n), reference(n)});
+        scene.insert(scene.end(), more.begin(), more.end());
+        toc.emplace_back(n, "g" + std::to_string(n - 1));
+    }
+    scene.push_back(tableOfContents(toc));
+    const auto start = std::chrono::steady_clock::now();
+    const tmf::ReadResult r = read(scene, Encoding::BigEndian);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    expectSane(r);
+    EXPECT_FALSE(r.warnings.empty());
+}
+
+TEST(Hostile, DataThatIsNot3DMF)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(4096);
+    for (uint8_t& b : noise)
+        b = uint8_t(random());
+    std::vector<uint8_t> badHeader = write({point(0, 0, 0)}, Encoding::BigEndian);
+    badHeader[7] = 17;  // the header's size must be 16
+    for (const auto& data : {bytesOf(""), bytesOf("hello"), bytesOf("3DM"), bytesOf("3DMetafil"), noise, badHeader,
+                             bytesOf("3DMetafile")}) {
+        const tmf::ReadResult r = read(data);
+        EXPECT_FALSE(r.model);
+        EXPECT_EQ(r.error, "not a 3DMF file");
+    }
+}
+
+TEST(Hostile, FilesWithNothingToDraw)
+{
+    const Obj camera = Obj("OrthographicCamera", "orth").floats({-1, 1, 1, -1});
+    for (const auto& scene : {std::vector<Obj>{camera}, group(displayGroup(), {}), std::vector<Obj>{}}) {
+        for (Encoding e : kEncodings) {
+            const tmf::ReadResult r = read(scene, e);
+            EXPECT_FALSE(r.model);
+            EXPECT_EQ(r.error, "the file holds nothing to draw");
+        }
+    }
+}
+
+TEST(Hostile, FilesThatCannotBeRead)
+{
+    EXPECT_EQ(tmf::readFile("/nonexistent/model.3dmf").error, "cannot open the file");
+    EXPECT_EQ(tmf::readFile("/").error, "cannot read the file");
+}
+
+TEST(Hostile, DamageAfterTheObjectsKeepsWhatCameBefore)
+{
+    // Binary: zeros and noise after the last object.
+    std::vector<uint8_t> binary = write({point(1, 2, 3)}, Encoding::BigEndian);
+    binary.resize(binary.size() + 1000, 0);
+    binary.insert(binary.end(), {0x12, 0x34, 0x56, 0x78});
+    // Text: a container that never closes, with the group's end inside it.
+    const std::string text = "3DMetafile ( 1 6 Normal toc> )\nBeginGroup ( DisplayGroup ( ) )\n"
+                             "Container ( Point ( 1 2 3 )\nEndGroup ( )\n";
+    // Text: numbers that are not finite make their object damaged.
+    const std::string numbers = "3DMetafile ( 1 6 Normal toc> )\nPoint ( 1e999 0 0 )\nPoint ( -inf 0 0 )\n"
+                                "Point ( nan 0 0 )\nPoint ( 1 2 3 )\n";
+    for (const auto& file : {binary, bytesOf(text), bytesOf(numbers)}) {
+        const tmf::ReadResult r = read(file);
+        ASSERT_TRUE(r.model) << r.error;
+        ASSERT_EQ(r.model->pointCount(), 1u);
+        EXPECT_EQ(r.model->meshes[0].vertices[0].position[2], 3.0f);
+        EXPECT_FALSE(r.warnings.empty());
+    }
+}
+
+}  // namespace
