@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace model {
 
@@ -19,6 +21,44 @@ bool finite3(const float* p)
 {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
+
+// Folds `visit` over every vertex with a finite position, in slices of tens
+// of thousands of vertices on threads of their own, and joins the slices'
+// results with `join`.
+template <class Result, class Visit, class Join>
+Result scanVertices(const std::vector<Mesh>& meshes, Visit visit, Join join)
+{
+    constexpr size_t kSlice = 64 * 1024;
+    const auto scan = [&visit](const Vertex* first, const Vertex* last) {
+        Result r{};
+        for (const Vertex* v = first; v != last; ++v)
+            if (finite3(v->position))
+                visit(r, *v);
+        return r;
+    };
+    Result total{};
+    for (const Mesh& m : meshes) {
+        const size_t n = m.vertices.size();
+        const size_t slices = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), n / kSlice);
+        if (slices <= 1) {
+            join(total, scan(m.vertices.data(), m.vertices.data() + n));
+            continue;
+        }
+        std::vector<Result> results(slices);
+        std::vector<std::thread> threads;
+        const size_t step = (n + slices - 1) / slices;
+        for (size_t t = 0; t < slices; ++t) {
+            const Vertex* first = m.vertices.data() + std::min(n, t * step);
+            const Vertex* last = m.vertices.data() + std::min(n, (t + 1) * step);
+            threads.emplace_back([&results, &scan, t, first, last] { results[t] = scan(first, last); });
+        }
+        for (size_t t = 0; t < slices; ++t) {
+            threads[t].join();
+            join(total, results[t]);
+        }
+    }
+    return total;
+}
 }  // namespace
 
 size_t Model::triangleCount() const { return countOf(meshes, Primitive::Triangles, 3); }
@@ -28,39 +68,41 @@ size_t Model::pointCount() const { return countOf(meshes, Primitive::Points, 1);
 void Model::computeBounds()
 {
     // Centre of the axis-aligned box, radius to the farthest vertex: cheap and
-    // close enough to the smallest sphere for framing the object.
-    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool any = false;
-    for (const Mesh& m : meshes)
-        for (const Vertex& v : m.vertices) {
-            if (!finite3(v.position))
-                continue;
-            any = true;
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], double(v.position[i]));
-                hi[i] = std::max(hi[i], double(v.position[i]));
-            }
+    // close enough to the smallest sphere for framing the object. Large
+    // models are scanned on several threads.
+    struct Box {
+        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        bool any = false;
+    };
+    const Box box = scanVertices<Box>(meshes, [](Box& b, const Vertex& v) {
+        b.any = true;
+        for (int i = 0; i < 3; ++i) {
+            b.lo[i] = std::min(b.lo[i], double(v.position[i]));
+            b.hi[i] = std::max(b.hi[i], double(v.position[i]));
         }
-    if (!any) {
+    }, [](Box& into, const Box& b) {
+        into.any = into.any || b.any;
+        for (int i = 0; i < 3; ++i) {
+            into.lo[i] = std::min(into.lo[i], b.lo[i]);
+            into.hi[i] = std::max(into.hi[i], b.hi[i]);
+        }
+    });
+    if (!box.any) {
         bounds.reset();
         return;
     }
     Sphere s;
     for (int i = 0; i < 3; ++i)
-        s.center[i] = float((lo[i] + hi[i]) / 2.0);
-    double r2 = 0.0;
-    for (const Mesh& m : meshes)
-        for (const Vertex& v : m.vertices) {
-            if (!finite3(v.position))
-                continue;
-            double d2 = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                const double d = double(v.position[i]) - s.center[i];
-                d2 += d * d;
-            }
-            r2 = std::max(r2, d2);
+        s.center[i] = float((box.lo[i] + box.hi[i]) / 2.0);
+    const double r2 = scanVertices<double>(meshes, [&s](double& r, const Vertex& v) {
+        double d2 = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double d = double(v.position[i]) - s.center[i];
+            d2 += d * d;
         }
+        r = std::max(r, d2);
+    }, [](double& into, double r) { into = std::max(into, r); });
     s.radius = float(std::sqrt(r2));
     if (!std::isfinite(s.radius)) {
         bounds.reset();
