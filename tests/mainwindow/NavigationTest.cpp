@@ -55,6 +55,8 @@ struct DragCase {
     Pose expected;
 };
 
+void PrintTo(const DragCase& row, std::ostream* out) { *out << row.name; }
+
 std::vector<DragCase> dragCases()
 {
     const Q& q = startOrientation;

@@ -49,6 +49,8 @@ struct AnswerCase {
     const char* answer;
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
+
 class QuestionAnswers : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(QuestionAnswers, GiveThePressedButtonsCaption)

@@ -10,6 +10,8 @@ struct PlacementCase {
     QPoint expected;
 };
 
+void PrintTo(const PlacementCase& row, std::ostream* out) { *out << row.name; }
+
 // A main screen of 1280 x 1000 under a 24-pixel panel, and a second one at its right.
 const QList<QRect> screens = {QRect(0, 24, 1280, 1000), QRect(1280, 0, 1920, 1080)};
 

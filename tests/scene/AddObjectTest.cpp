@@ -123,6 +123,8 @@ struct RefusedCase {
     const char* message;
 };
 
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+
 // A missing file, no file at all (a cancelled dialog) and a file the engine
 // cannot read: one message, nothing added, no question; the fields are
 // refreshed all the same.
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Refused,
                                          RefusedCase{"NothingToDraw", "The 3D object could not be created."}),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST_F(AddObject, TheBusyCursorShowsWhileTheFileIsReadAndIsGoneAtTheQuestion)
+TEST_F(AddObject, TheBusyCursorOfTheReadIsGoneAtTheQuestionAndAfterEveryRoad)
 {
     services_.dialogScripts.push_back([](QDialog& dialog) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
