@@ -174,11 +174,12 @@ TEST_F(SceneDocumentTest, GoesByLinePositionNotByKey)
 {
     const FolderItem box = boxFile();
     openLines({"CAMERA_POSITION_Y = 1", "nonsense=2", "= 3", "W=4=5", "  x =   5  ", "y:6", "z = 7",
-               "PATH OF SOMETHING = " + box.AbsolutePath(), "a = 10", "b = 11", "c = 12", "d = 13", "e = 14",
-               "f = 15", "g = 16", "OBJECT_0_POSITION_X = 17"});
+               "PATH OF SOMETHING =  " + documents_.path() + "/./Box.3dmf ", "a = 10", "b = 11", "c = 12",
+               "d = 13", "e = 14", "f = 15", "g = 16", "OBJECT_0_POSITION_X = 17"});
     EXPECT_EQ(services_.messages, QStringList());
     EXPECT_EQ(poseOf(camera()), Pose({1, 2, 3, 4, 5, 0, 7, 1}));
     EXPECT_EQ(objectPoses(), std::vector<Pose>({{10, 11, 12, 13, 14, 15, 16, 17}}));
+    EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath()})) << "the found file's path, not the text read";
 }
 
 TEST_F(SceneDocumentTest, AMissingOrUnreadableObjectFileIsReportedAndTheNextRecordsStayInStep)
