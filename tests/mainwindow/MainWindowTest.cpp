@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -152,6 +153,49 @@ TEST_F(MainWindowTest, CreatesTheTwentyNineControlsInTheirOrderWithTheirPlacesTe
     EXPECT_EQ(list().columnCount(), 2);
     EXPECT_TRUE(list().isColumnHidden(1));
     EXPECT_EQ(list().selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Marks every text it is asked for with its key.
+class KeyTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The captions and help tags come from the translation under their keys, as
+// the window is made; the field labels and "+" and "-" are fixed.
+TEST_F(MainWindowTest, TextsAreLookedUpUnderTheirKeysWhenTheWindowIsMade)
+{
+    KeyTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    showWindow();
+    QCoreApplication::removeTranslator(&translator);
+    const std::vector<std::tuple<const char*, QString, QString>> expected = {
+        {"PropertiesGroupBox", "<MainWindow.PropertiesGroupBoxCaption>", ""},
+        {"PositionStaticText", "<MainWindow.PositionStaticTextText>", ""},
+        {"XPositionStaticText", "x:", ""},
+        {"OrientationStaticText", "<MainWindow.OrientationStaticTextText>", ""},
+        {"ScaleStaticText", "<MainWindow.ScaleStaticTextText>", ""},
+        {"SScaleStaticText", "s:", ""},
+        {"ApplyBevelButton", "<MainWindow.ApplyBevelButtonCaption>", "<MainWindow.ApplyBevelButtonHelpTag>"},
+        {"SelectionGroupBox", "<MainWindow.SelectionGroupBoxCaption>", ""},
+        {"CameraRadioButton", "<MainWindow.CameraRadioButtonCaption>", "<MainWindow.CameraRadioButtonHelpTag>"},
+        {"ObjectsRadioButton", "<MainWindow.ObjectsRadioButtonCaption>", ""},
+        {"ObjectsListBox", "", "<MainWindow.ObjectsListBoxHelpTag>"},
+        {"MainRb3DSpace", "", "<MainWindow.MainRb3DSpaceHelpTag>"},
+        {"OpenBevelButton", "+", "<MenuModule.FileOpenObjectText>"},
+        {"RemoveBevelButton", "-", "<MenuModule.FileRemoveObjectText>"},
+        {"ShowBevelButton", "<MainWindow.ShowBevelButtonCaption>", "<MainWindow.ShowBevelButtonHelpTag>"},
+    };
+    for (const auto& [name, text, helpTag] : expected) {
+        const auto* control = window().findChild<QWidget*>(name);
+        EXPECT_EQ(textOf(control), text) << name;
+        EXPECT_EQ(control->toolTip(), helpTag) << name;
+    }
+    EXPECT_EQ(window().windowTitle(), ApplicationNameMBS());
 }
 
 TEST_F(MainWindowTest, ResizedTo900By700TheControlsFollowTheirLocksAndBackAgain)
