@@ -6,6 +6,7 @@
 #include "ListBox.h"
 #include "Localised.h"
 #include "LockedLayout.h"
+#include "MenuModule.h"
 #include "Numbers.h"
 #include "PreferencesModule.h"
 #include "Rb3DSpace.h"
@@ -31,6 +32,12 @@ constexpr int largestSide = 32767;
 using L = LockedLayout;
 
 QString fixed(const char* text) { return QString::fromLatin1(text); }
+
+// One of the window's localisable texts, under the key "MainWindow." and its name.
+QString windowText(const char* name, const char* english)
+{
+    return localised(QStringLiteral("MainWindow.") + QLatin1String(name), QString::fromUtf8(english));
+}
 
 }  // namespace
 
@@ -148,13 +155,10 @@ void MainWindow::CreateControls()
     list->setToolTip(ObjectsListBoxHelpTag());
     list->setAttribute(Qt::WA_MacShowFocusRect, false);
     place(list, "ObjectsListBox", {530, 360, 110, 110}, L::Top | L::Right | L::Bottom);
-    QPushButton* open = bevel(selection, "OpenBevelButton", {530, 480, 20, 20}, L::Right | L::Bottom, fixed("+"),
-                              localised(QStringLiteral("MenuModule.FileOpenObjectText"),
-                                        QStringLiteral("Open a 3DMF file and add the object to the scene...")));
+    QPushButton* open = bevel(selection, "OpenBevelButton", {530, 480, 20, 20}, L::Right | L::Bottom,
+                              fixed("+"), MenuModule::FileOpenObjectText());
     QPushButton* remove = bevel(selection, "RemoveBevelButton", {555, 480, 20, 20}, L::Right | L::Bottom,
-                                fixed("-"),
-                                localised(QStringLiteral("MenuModule.FileRemoveObjectText"),
-                                          QStringLiteral("Remove the selected object from the scene")));
+                                fixed("-"), MenuModule::FileRemoveObjectText());
     QPushButton* show = bevel(selection, "ShowBevelButton", {580, 480, 60, 20}, L::Right | L::Bottom,
                               ShowBevelButtonCaption(), ShowBevelButtonHelpTag());
 
@@ -174,9 +178,9 @@ void MainWindow::MainRb3DSpace_Open()
 {
     Rb3DSpace* view = this->view();
     if (!view->Objects()) {
-        App::instance()->displayMessage(ApplicationNameMBS()
-                                        + QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
-                                                         "The \"Quesa\" file could not be found."));
+        App::instance()->displayMessage(ApplicationNameMBS() +
+                                        QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
+                                                       "The \"Quesa\" file could not be found."));
         App::instance()->quitApplication();
         return;
     }
@@ -310,74 +314,55 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 QString MainWindow::PropertiesGroupBoxCaption()
 {
-    return localised(QStringLiteral("MainWindow.PropertiesGroupBoxCaption"), QStringLiteral("Properties"));
+    return windowText("PropertiesGroupBoxCaption", "Properties");
 }
 
-QString MainWindow::PositionStaticTextText()
-{
-    return localised(QStringLiteral("MainWindow.PositionStaticTextText"), QStringLiteral("Position:"));
-}
+QString MainWindow::PositionStaticTextText() { return windowText("PositionStaticTextText", "Position:"); }
 
 QString MainWindow::OrientationStaticTextText()
 {
-    return localised(QStringLiteral("MainWindow.OrientationStaticTextText"), QStringLiteral("Orientation:"));
+    return windowText("OrientationStaticTextText", "Orientation:");
 }
 
-QString MainWindow::ScaleStaticTextText()
-{
-    return localised(QStringLiteral("MainWindow.ScaleStaticTextText"), QStringLiteral("Scale:"));
-}
+QString MainWindow::ScaleStaticTextText() { return windowText("ScaleStaticTextText", "Scale:"); }
 
-QString MainWindow::ApplyBevelButtonCaption()
-{
-    return localised(QStringLiteral("MainWindow.ApplyBevelButtonCaption"), QStringLiteral("Apply"));
-}
+QString MainWindow::ApplyBevelButtonCaption() { return windowText("ApplyBevelButtonCaption", "Apply"); }
 
-QString MainWindow::SelectionGroupBoxCaption()
-{
-    return localised(QStringLiteral("MainWindow.SelectionGroupBoxCaption"), QStringLiteral("Selection"));
-}
+QString MainWindow::SelectionGroupBoxCaption() { return windowText("SelectionGroupBoxCaption", "Selection"); }
 
-QString MainWindow::ShowBevelButtonCaption()
-{
-    return localised(QStringLiteral("MainWindow.ShowBevelButtonCaption"), QStringLiteral("Show"));
-}
+QString MainWindow::ShowBevelButtonCaption() { return windowText("ShowBevelButtonCaption", "Show"); }
 
-QString MainWindow::CameraRadioButtonCaption()
-{
-    return localised(QStringLiteral("MainWindow.CameraRadioButtonCaption"), QStringLiteral("Camera:"));
-}
+QString MainWindow::CameraRadioButtonCaption() { return windowText("CameraRadioButtonCaption", "Camera:"); }
 
 QString MainWindow::CameraRadioButtonHelpTag()
 {
-    return localised(QStringLiteral("MainWindow.CameraRadioButtonHelpTag"), QStringLiteral("Select the camera"));
+    return windowText("CameraRadioButtonHelpTag", "Select the camera");
 }
 
 QString MainWindow::ObjectsRadioButtonCaption()
 {
-    return localised(QStringLiteral("MainWindow.ObjectsRadioButtonCaption"), QStringLiteral("Objects:"));
-}
-
-QString MainWindow::MainRb3DSpaceHelpTag()
-{
-    return localised(QStringLiteral("MainWindow.MainRb3DSpaceHelpTag"),
-                     QStringLiteral("Drag and drop 3DMF files here to add them to the scene.\r"
-                                    "Use the Shift, Option and Command keys to modify the mouse controls."));
+    return windowText("ObjectsRadioButtonCaption", "Objects:");
 }
 
 QString MainWindow::ObjectsListBoxHelpTag()
 {
-    return localised(QStringLiteral("MainWindow.ObjectsListBoxHelpTag"), QStringLiteral("Select an object"));
+    return windowText("ObjectsListBoxHelpTag", "Select an object");
 }
 
 QString MainWindow::ApplyBevelButtonHelpTag()
 {
-    return localised(QStringLiteral("MainWindow.ApplyBevelButtonHelpTag"),
-                     QStringLiteral("Apply the position, orientation and scale"));
+    return windowText("ApplyBevelButtonHelpTag", "Apply the position, orientation and scale");
 }
 
 QString MainWindow::ShowBevelButtonHelpTag()
 {
-    return localised(QStringLiteral("MainWindow.ShowBevelButtonHelpTag"),
-                     QStringLiteral("Automatically move the camera in order to see the selected object"));
+    return windowText("ShowBevelButtonHelpTag",
+                      "Automatically move the camera in order to see the selected object");
+}
+
+QString MainWindow::MainRb3DSpaceHelpTag()
+{
+    return windowText("MainRb3DSpaceHelpTag",
+                      "Drag and drop 3DMF files here to add them to the scene.\r"
+                      "Use the Shift, Option and Command keys to modify the mouse controls.");
 }
