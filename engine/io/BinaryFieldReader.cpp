@@ -77,10 +77,10 @@ void BinaryFieldReader::floats(float* out, size_t n)
     if (!p)
         return;
     std::atomic<bool> finite = true;
-    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
+    parallelFor(n, kCheapGrain, [&finite, p, out, little = little_](size_t begin, size_t end) {
         uint32_t special = 0;
         for (size_t i = begin; i < end; ++i) {
-            const uint32_t bits = bytes::load32(p + 4 * i, little_);
+            const uint32_t bits = bytes::load32(p + 4 * i, little);
             special |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);  // infinity or NaN
             std::memcpy(out + i, &bits, 4);
         }
@@ -100,23 +100,23 @@ void BinaryFieldReader::uints(uint32_t* out, size_t n, unsigned width)
     const uint8_t* p = take(n, width);
     if (!p)
         return;
-    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
+    parallelFor(n, kCheapGrain, [p, out, width, little = little_](size_t begin, size_t end) {
         if (width == 1)
             for (size_t i = begin; i < end; ++i)
                 out[i] = p[i];
         else if (width == 2)
             for (size_t i = begin; i < end; ++i)
-                out[i] = bytes::load16(p + 2 * i, little_);
+                out[i] = bytes::load16(p + 2 * i, little);
         else
             for (size_t i = begin; i < end; ++i)
-                out[i] = bytes::load32(p + 4 * i, little_);
+                out[i] = bytes::load32(p + 4 * i, little);
     });
 }
 
 void BinaryFieldReader::raw(uint8_t* out, size_t n)
 {
     const uint8_t* p = take(n, 1);
-    if (p)
+    if (p && n > 0)
         std::memcpy(out, p, n);
 }
 
