@@ -10,7 +10,8 @@ namespace view {
 
 namespace {
 
-static_assert(sizeof(model::Vertex) == 12 * sizeof(float), "vertices are drawn straight from the model");
+static_assert(sizeof(model::Vertex) == 12 * sizeof(float) && offsetof(model::Vertex, position) == 0,
+    "vertices are drawn straight from the model, and read as three RGBA texels each");
 
 struct UploadedTexture {
     GLuint id = 0;
@@ -60,17 +61,8 @@ GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model)
     : gl_(gl)
 {
     const PackedModel packed = packModel(model);
-    gl_.glGenBuffers(1, &vertexBuffer_);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.vertexCount) * GLsizeiptr(sizeof(model::Vertex)), nullptr,
-        GL_STATIC_DRAW);
-    if (packed.vertexCount > 0)
-        for (size_t m = 0; m < model.meshes.size(); ++m) {
-            const std::vector<model::Vertex>& v = model.meshes[m].vertices;
-            gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(packed.vertexBase[m]) * GLintptr(sizeof(model::Vertex)),
-                GLsizeiptr(v.size() * sizeof(model::Vertex)), v.data());
-        }
-    filled_ = upload(packed);
+    uploadGeometry(model, packed);
+    makeBufferTextures(packed);
 
     std::vector<UploadedTexture> textures;
     for (const model::Texture& t : model.textures) {
@@ -89,28 +81,30 @@ GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model)
 
 GpuModel::~GpuModel()
 {
-    release(filled_);
-    if (wireframe_)
-        release(*wireframe_);
-    gl_.glDeleteBuffers(1, &vertexBuffer_);
-    if (!textures_.empty())
-        gl_.glDeleteTextures(GLsizei(textures_.size()), textures_.data());
+    const GLuint buffers[] = {vertexBuffer_, indexBuffer_};
+    gl_.glDeleteVertexArrays(1, &vertexArray_);
+    gl_.glDeleteBuffers(2, buffers);
+    textures_.push_back(indexTexture_);
+    textures_.push_back(vertexTexture_);
+    gl_.glDeleteTextures(GLsizei(textures_.size()), textures_.data());  // zeros are passed over
 }
 
-const GpuModel::Geometry& GpuModel::wireframe(const model::Model& model)
+void GpuModel::uploadGeometry(const model::Model& model, const PackedModel& packed)
 {
-    if (!wireframe_)
-        wireframe_ = upload(wireframeOf(packModel(model)));
-    return *wireframe_;
-}
+    ranges_ = packed.ranges;
+    gl_.glGenVertexArrays(1, &vertexArray_);
+    gl_.glBindVertexArray(vertexArray_);
 
-GpuModel::Geometry GpuModel::upload(const PackedModel& packed)
-{
-    Geometry g;
-    g.ranges = packed.ranges;
-    gl_.glGenVertexArrays(1, &g.vao);
-    gl_.glBindVertexArray(g.vao);
+    gl_.glGenBuffers(1, &vertexBuffer_);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.vertexCount) * GLsizeiptr(sizeof(model::Vertex)), nullptr,
+        GL_STATIC_DRAW);
+    if (packed.vertexCount > 0)
+        for (size_t m = 0; m < model.meshes.size(); ++m) {
+            const std::vector<model::Vertex>& v = model.meshes[m].vertices;
+            gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(packed.vertexBase[m]) * GLintptr(sizeof(model::Vertex)),
+                GLsizeiptr(v.size() * sizeof(model::Vertex)), v.data());
+        }
     const GLsizei stride = sizeof(model::Vertex);
     gl_.glEnableVertexAttribArray(0);
     gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, position)));
@@ -120,19 +114,29 @@ GpuModel::Geometry GpuModel::upload(const PackedModel& packed)
     gl_.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, color)));
     gl_.glEnableVertexAttribArray(3);
     gl_.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, uv)));
-    gl_.glGenBuffers(1, &g.indexBuffer);
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+
+    gl_.glGenBuffers(1, &indexBuffer_);
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(packed.indices.size() * sizeof(uint32_t)),
         packed.indices.data(), GL_STATIC_DRAW);
     gl_.glBindVertexArray(0);
-    return g;
 }
 
-void GpuModel::release(Geometry& g)
+void GpuModel::makeBufferTextures(const PackedModel& packed)
 {
-    gl_.glDeleteVertexArrays(1, &g.vao);
-    gl_.glDeleteBuffers(1, &g.indexBuffer);
-    g = Geometry{};
+    constexpr size_t texelsPerVertex = sizeof(model::Vertex) / (4 * sizeof(float));
+    GLint maxTexels = 0;
+    gl_.glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    if (packed.indices.empty() || packed.indices.size() > size_t(maxTexels)
+        || size_t(packed.vertexCount) * texelsPerVertex > size_t(maxTexels))
+        return;
+    gl_.glGenTextures(1, &indexTexture_);
+    gl_.glBindTexture(GL_TEXTURE_BUFFER, indexTexture_);
+    gl_.glTexBuffer(GL_TEXTURE_BUFFER, GL_R32UI, indexBuffer_);
+    gl_.glGenTextures(1, &vertexTexture_);
+    gl_.glBindTexture(GL_TEXTURE_BUFFER, vertexTexture_);
+    gl_.glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, vertexBuffer_);
+    gl_.glBindTexture(GL_TEXTURE_BUFFER, 0);
 }
 
 }  // namespace view

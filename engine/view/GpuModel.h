@@ -4,31 +4,30 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 
-#include <optional>
 #include <vector>
 
 // One model's geometry and pictures on the GPU: a vertex buffer, an index
-// buffer, the textures and, built when first asked for, the wireframe's edges.
+// buffer, both also readable by shaders as buffer textures (the wireframe
+// finds a triangle's corners through them), and the textures.
 // Created and destroyed with the OpenGL context current.
 namespace view {
 
 class GpuModel {
 public:
-    // Indices ready to draw: bind `vao`, then draw each range.
-    struct Geometry {
-        GLuint vao = 0;
-        GLuint indexBuffer = 0;
-        std::vector<MeshRange> ranges;
-    };
-
     GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model);
     ~GpuModel();
     GpuModel(const GpuModel&) = delete;
     GpuModel& operator=(const GpuModel&) = delete;
 
-    const Geometry& filled() const { return filled_; }
-    // `model` must be the one this was made from.
-    const Geometry& wireframe(const model::Model& model);
+    // Bind it, then draw each range.
+    GLuint vertexArray() const { return vertexArray_; }
+    const std::vector<MeshRange>& ranges() const { return ranges_; }
+
+    // The indices (one unsigned integer a texel) and the vertices (three RGBA
+    // float texels each, the first holding the position) as buffer textures;
+    // 0 when they are more than a buffer texture can hold.
+    GLuint indexTexture() const { return indexTexture_; }
+    GLuint vertexTexture() const { return vertexTexture_; }
 
     // The texture of mesh `mesh`, 0 when it has none that can be drawn.
     GLuint texture(int mesh) const { return meshes_[size_t(mesh)].texture; }
@@ -41,13 +40,16 @@ private:
         bool translucent = false;
     };
 
-    Geometry upload(const PackedModel& packed);
-    void release(Geometry& g);
+    void uploadGeometry(const model::Model& model, const PackedModel& packed);
+    void makeBufferTextures(const PackedModel& packed);
 
     QOpenGLFunctions_3_3_Core& gl_;
+    GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
-    Geometry filled_;
-    std::optional<Geometry> wireframe_;
+    GLuint indexBuffer_ = 0;
+    GLuint indexTexture_ = 0;
+    GLuint vertexTexture_ = 0;
+    std::vector<MeshRange> ranges_;
     std::vector<GLuint> textures_;
     std::vector<MeshLook> meshes_;
 };

@@ -33,26 +33,6 @@ bool usable(const model::Mesh& mesh, const uint32_t* primitive, size_t n)
     return true;
 }
 
-// Appends the distinct edges of the triangles indices[first, first + count).
-void appendEdges(const std::vector<uint32_t>& indices, uint32_t first, uint32_t count, std::vector<uint32_t>& out)
-{
-    std::vector<uint64_t> edges;
-    edges.reserve(size_t(count));
-    for (uint32_t t = first; t < first + count; t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t a = indices[t + k];
-            const uint32_t b = indices[t + (k + 1) % 3];
-            if (a != b)
-                edges.push_back(uint64_t(std::min(a, b)) << 32 | std::max(a, b));
-        }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    for (const uint64_t e : edges) {
-        out.push_back(uint32_t(e >> 32));
-        out.push_back(uint32_t(e));
-    }
-}
-
 }  // namespace
 
 PackedModel packModel(const model::Model& model)
@@ -83,28 +63,6 @@ PackedModel packModel(const model::Model& model)
             packed.ranges.push_back(range);
     }
     return packed;
-}
-
-PackedModel wireframeOf(const PackedModel& filled)
-{
-    PackedModel wire;
-    wire.vertexBase = filled.vertexBase;
-    wire.vertexCount = filled.vertexCount;
-    for (const MeshRange& range : filled.ranges) {
-        MeshRange out = range;
-        out.first = uint32_t(wire.indices.size());
-        if (range.primitive == model::Primitive::Triangles) {
-            out.primitive = model::Primitive::Lines;
-            appendEdges(filled.indices, range.first, range.count, wire.indices);
-        } else {
-            wire.indices.insert(wire.indices.end(), filled.indices.begin() + range.first,
-                filled.indices.begin() + range.first + range.count);
-        }
-        out.count = uint32_t(wire.indices.size() - out.first);
-        if (out.count > 0)
-            wire.ranges.push_back(out);
-    }
-    return wire;
 }
 
 }  // namespace view

@@ -28,9 +28,4 @@ struct PackedModel {
 
 PackedModel packModel(const model::Model& model);
 
-// The same meshes for a wireframe: each triangle mesh becomes the lines of its
-// distinct edges (an edge shared by two triangles is drawn once); lines and
-// points stay as they are.
-PackedModel wireframeOf(const PackedModel& filled);
-
 }  // namespace view

@@ -17,8 +17,20 @@
 // drawn with OpenGL.
 //
 // Setting a property never draws; Update() does. Every getter gives the last
-// value set, unchecked; values outside what OpenGL can draw are clamped only
-// where they are used (see the renderer for how).
+// value set, unchecked; drawing holds the values to what can be drawn:
+//  - AmbientLight, FloodLight: brightness within 0..100 %, times the light's
+//    colour. The ambient light falls on every lit surface alike; the flood
+//    light shines from the camera along its view.
+//  - FieldOfView: the vertical angle, within 1..179 degrees.
+//  - Yon: the far plane. 0 or less: nothing but the sky is drawn.
+//  - Hither: the near plane. At or beyond Yon: nothing but the sky. 0 or less:
+//    just before the nearest object, but no nearer than Yon / 1,000,000.
+//  - FogStart: with FogVisible, the fog thickens linearly towards the sky
+//    colour from FogStart to Yon; a start at or beyond Yon shows no fog.
+//  - Wireframe: the edges of the faces that would be filled (back faces stay
+//    culled unless the object renders them).
+// Objects are drawn with their pose (position, orientation, uniform scale);
+// an object whose pose is not finite or has a scale of 0 is not drawn.
 //
 // Events are plain callbacks that the owner sets:
 //  - Open: once, the first time the view is shown.
@@ -26,7 +38,8 @@
 //    drag. While the button stays down MouseDrag(x, y) follows every move and,
 //    while the mouse rests, about 60 times a second with the current point.
 //  - DropObject(file, action): a drop; `file` is the absolute path of the first
-//    dropped item when it is a local file, none otherwise.
+//    dropped item when it is a local file of an accepted type (AcceptFileDrop),
+//    none otherwise. A drag that carries no such file is refused.
 class Rb3DSpace : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -75,7 +88,9 @@ public:
     std::function<void(const std::optional<std::string>& file, int action)> DropObject;
 
     // Renders the scene as it would be drawn, into an image of the given size,
-    // without showing anything. A null image when there is no OpenGL.
+    // without showing anything. A null image when there is no OpenGL, when
+    // the size is empty or beyond 8192 pixels a side, or when OpenGL reports
+    // an error.
     QImage renderToImage(const QSize& size);
 
     // Whether an OpenGL context can be created on this machine (probed once).

@@ -18,70 +18,142 @@ namespace {
 constexpr int kMaxNesting = 32;  // groups within groups deeper than this are not drawn (a group may hold itself)
 constexpr int kMaxErrorsRead = 16;
 
-const char* const kVertexShader = R"(#version 330 core
+// Each program is made of these sources with some of two switches defined:
+//  - VERTEX_LIGHTING: the lights are worked out at the vertices and the colour
+//    interpolated (for opaque, untextured, one-sided meshes: on Mesa's software
+//    OpenGL every value carried from vertex to pixel costs); otherwise at each
+//    pixel, which textures, translucency and lit back faces need;
+//  - WIREFRAME: only the pixels near a triangle's edges are kept. Each corner
+//    of each triangle is a vertex of its own, read through the index buffer,
+//    so that it can tell which corner it is (drawing the edges as lines costs
+//    three to four times as much there).
+const char* const kLighting = R"(
+uniform bool uLit;
+uniform vec3 uAmbient;
+uniform vec3 uFlood;
+uniform vec3 uSpecular;
+uniform float uShininess;
+
+// A colour lit by the ambient light and by the flood light, which travels
+// along the view (-Z in eye space); `facing` (0 to 1) is how much the surface
+// faces the camera. Highlights are seen as from afar, so they depend on it too.
+vec3 lit(vec3 colour, float facing)
+{
+    vec3 rgb = colour * (uAmbient + uFlood * facing);
+    if (uShininess > 0.0)
+        rgb += uSpecular * uFlood * pow(facing, uShininess);
+    return rgb;
+}
+)";
+
+const char* const kVertexShader = R"(
+#ifdef WIREFRAME
+uniform usamplerBuffer uIndices;
+uniform samplerBuffer uVertices;  // three texels a vertex: position and normal, colour, texture coordinates
+uniform int uFirstIndex;
+noperspective out vec3 vCorner;   // 1 at this corner, 0 along the opposite edge
+vec3 aPosition;
+vec3 aNormal;
+vec4 aColor;
+vec2 aUv;
+void fetchVertex()
+{
+    int vertex = int(texelFetch(uIndices, gl_VertexID).r);
+    vec4 a = texelFetch(uVertices, 3 * vertex);
+    vec4 b = texelFetch(uVertices, 3 * vertex + 1);
+    vec4 c = texelFetch(uVertices, 3 * vertex + 2);
+    aPosition = a.xyz;
+    aNormal = vec3(a.w, b.xy);
+    aColor = vec4(b.zw, c.xy);
+    aUv = c.zw;
+    int corner = (gl_VertexID - uFirstIndex) % 3;
+    vCorner = vec3(corner == 0, corner == 1, corner == 2);
+}
+#else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+#endif
+
 uniform mat4 uModelView;
-uniform mat4 uProjection;
-out vec3 vEye;
-out vec3 vNormal;
+uniform mat4 uModelViewProjection;
+#ifdef VERTEX_LIGHTING
+out vec4 vLitDepth;  // the lit colour, and the distance along the view (for the fog)
+#else
 out vec4 vColor;
-out vec2 vUv;
+// How much the normal faces the camera (the Z of the unit normal in eye
+// space), the distance along the view and the texture coordinates.
+out vec4 vShade;
+#endif
+
 void main()
 {
-    vec4 eye = uModelView * vec4(aPosition, 1.0);
-    vEye = eye.xyz;
-    vNormal = mat3(uModelView) * aNormal;
+#ifdef WIREFRAME
+    fetchVertex();
+#endif
+    vec4 position = vec4(aPosition, 1.0);
+    vec3 normal = mat3(uModelView) * aNormal;
+    float length2 = dot(normal, normal);
+    float facing = length2 > 0.0 ? normal.z * inversesqrt(length2) : 1.0;
+    float depth = -(uModelView * position).z;
+#ifdef VERTEX_LIGHTING
+    vLitDepth = vec4(uLit ? lit(aColor.rgb, max(facing, 0.0)) : aColor.rgb, depth);
+#else
     vColor = aColor;
-    vUv = aUv;
-    gl_Position = uProjection * eye;
+    vShade = vec4(facing, depth, aUv);
+#endif
+    gl_Position = uModelViewProjection * position;
     gl_PointSize = 3.0;
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
-in vec3 vEye;
-in vec3 vNormal;
+const char* const kFragmentShader = R"(
+#ifdef VERTEX_LIGHTING
+in vec4 vLitDepth;
+#else
 in vec4 vColor;
-in vec2 vUv;
-uniform vec3 uAmbient;
-uniform vec3 uFlood;
+in vec4 vShade;
+uniform bool uTextured;
+uniform bool uBlended;
+uniform sampler2D uTexture;
+#endif
+#ifdef WIREFRAME
+noperspective in vec3 vCorner;
+#endif
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uFogAmount;
-uniform bool uLit;
-uniform bool uTextured;
-uniform vec3 uSpecular;
-uniform float uShininess;
-uniform sampler2D uTexture;
 out vec4 fragColor;
+
 void main()
 {
+#ifdef WIREFRAME
+    // Pixels from each edge; only those within one of an edge are kept.
+    vec3 edges = vCorner / fwidth(vCorner);
+    if (!(min(edges.x, min(edges.y, edges.z)) < 1.0))
+        discard;
+#endif
+#ifdef VERTEX_LIGHTING
+    vec3 rgb = vLitDepth.rgb;
+    float depth = vLitDepth.w;
+    float alpha = 1.0;
+#else
     vec4 base = vColor;
     if (uTextured) {
-        // Pictures are stored top row first; (0, 0) is their bottom-left corner.
-        vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+        // Pictures are uploaded top row first and the model's v runs down
+        // the rows, from 0 at the top: no turn is needed.
+        vec4 texel = texture(uTexture, vShade.zw);
         base = vec4(texel.rgb, texel.a * vColor.a);
     }
-    vec3 rgb = base.rgb;
-    if (uLit) {
-        float len = length(vNormal);
-        vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 0.0, 1.0);
-        if (!gl_FrontFacing)
-            n = -n;
-        // The flood light travels along the view (-Z in eye space).
-        float diffuse = max(n.z, 0.0);
-        rgb = base.rgb * (uAmbient + uFlood * diffuse);
-        if (uShininess > 0.0 && diffuse > 0.0) {
-            vec3 reflected = reflect(vec3(0.0, 0.0, -1.0), n);
-            rgb += uSpecular * uFlood * pow(max(dot(reflected, normalize(-vEye)), 0.0), uShininess);
-        }
-    }
-    float clear = clamp((uFogEnd + vEye.z) / (uFogEnd - uFogStart), 0.0, 1.0);
-    fragColor = vec4(mix(rgb, uFogColor, uFogAmount * (1.0 - clear)), base.a);
+    // A back face is lit as its flipped normal says.
+    vec3 rgb = uLit ? lit(base.rgb, max(gl_FrontFacing ? vShade.x : -vShade.x, 0.0)) : base.rgb;
+    float depth = vShade.y;
+    float alpha = uBlended ? base.a : 1.0;
+#endif
+    float clear = clamp((uFogEnd - depth) / (uFogEnd - uFogStart), 0.0, 1.0);
+    fragColor = vec4(mix(rgb, uFogColor, uFogAmount * (1.0 - clear)), alpha);
 }
 )";
 
@@ -110,6 +182,12 @@ bool isFinite(const std::array<float, 16>& m)
     return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
 }
 
+QByteArray sourceOf(const char* body, bool wireframe, bool vertexLighting)
+{
+    return QByteArray("#version 330 core\n") + (wireframe ? "#define WIREFRAME\n" : "")
+        + (vertexLighting ? "#define VERTEX_LIGHTING\n" : "") + kLighting + body;
+}
+
 }  // namespace
 
 QSurfaceFormat SceneRenderer::surfaceFormat()
@@ -122,27 +200,60 @@ QSurfaceFormat SceneRenderer::surfaceFormat()
     return format;
 }
 
+bool SceneRenderer::Shading::build(bool wireframeOn, bool vertexLightingOn)
+{
+    wireframe = wireframeOn;
+    vertexLighting = vertexLightingOn;
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, sourceOf(kVertexShader, wireframe, vertexLighting))
+        || !program.addShaderFromSourceCode(QOpenGLShader::Fragment, sourceOf(kFragmentShader, wireframe, vertexLighting))
+        || !program.link())
+        return false;
+    const auto at = [this](const char* name) { return program.uniformLocation(name); };
+    modelView = at("uModelView");
+    modelViewProjection = at("uModelViewProjection");
+    ambient = at("uAmbient");
+    flood = at("uFlood");
+    fogColor = at("uFogColor");
+    fogStart = at("uFogStart");
+    fogEnd = at("uFogEnd");
+    fogAmount = at("uFogAmount");
+    lit = at("uLit");
+    textured = at("uTextured");
+    blended = at("uBlended");
+    specular = at("uSpecular");
+    shininess = at("uShininess");
+    texture = at("uTexture");
+    indices = at("uIndices");
+    vertices = at("uVertices");
+    firstIndex = at("uFirstIndex");
+    program.bind();
+    program.setUniformValue(texture, 0);
+    program.setUniformValue(indices, 1);
+    program.setUniformValue(vertices, 2);
+    program.release();
+    return true;
+}
+
 SceneRenderer::SceneRenderer()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return;
     gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
-    if (!gl_ || !gl_->initializeOpenGLFunctions()) {
-        gl_ = nullptr;
+    if (!gl_ || !gl_->initializeOpenGLFunctions())
         return;
-    }
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader)
-        || !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) || !program_.link())
-        return;
-    const auto at = [this](const char* name) { return program_.uniformLocation(name); };
-    u_ = {at("uModelView"), at("uProjection"), at("uAmbient"), at("uFlood"), at("uFogColor"), at("uFogStart"),
-        at("uFogEnd"), at("uFogAmount"), at("uLit"), at("uTextured"), at("uSpecular"), at("uShininess"),
-        at("uTexture")};
+    for (size_t i = 0; i < shadings_.size(); ++i)
+        if (!shadings_[i].build(i >= 2, i % 2 == 1))
+            return;
+    gl_->glGenVertexArrays(1, &noAttributes_);
     cache_ = std::make_unique<GpuModelCache>(*gl_);
 }
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer()
+{
+    if (gl_)
+        gl_->glDeleteVertexArrays(1, &noAttributes_);
+}
 
 GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size)
 {
@@ -152,9 +263,7 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
     gl.glViewport(0, 0, std::max(size.width(), 1), std::max(size.height(), 1));
     gl.glClearColor(float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF()), 1.0f);
     gl.glDepthMask(GL_TRUE);
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // the picture stays opaque
 
     items_.clear();
     nearestDepth_ = std::numeric_limits<double>::infinity();
@@ -162,42 +271,35 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
         collect(*objects, viewMatrixOf(camera), 0);
     const Lens lens = lensFor(look, nearestDepth_);
     if (lens.visible && !items_.empty()) {
-        program_.bind();
-        const double aspect = size.height() > 0 ? double(size.width()) / size.height() : 1.0;
-        gl.glUniformMatrix4fv(u_.projection, 1, GL_FALSE, toFloat(perspective(lens, aspect)).data());
-        gl.glUniform3fv(u_.ambient, 1, lightOf(look.ambientColor, look.ambientLight).data());
-        gl.glUniform3fv(u_.flood, 1, lightOf(look.floodColor, look.floodLight).data());
-        gl.glUniform3f(u_.fogColor, float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF()));
-        const Fog fog = fogFor(look, lens);
-        gl.glUniform1f(u_.fogStart, fog.start);
-        gl.glUniform1f(u_.fogEnd, fog.end);
-        gl.glUniform1f(u_.fogAmount, fog.amount);
-        gl.glUniform1i(u_.texture, 0);
-        gl.glActiveTexture(GL_TEXTURE0);
+        projection_ = perspective(lens, size.height() > 0 ? double(size.width()) / size.height() : 1.0);
+        for (Shading& shading : shadings_)
+            setFrameUniforms(shading, look, lens);
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LESS);
         gl.glEnable(GL_PROGRAM_POINT_SIZE);
         gl.glCullFace(GL_BACK);
         gl.glDisable(GL_BLEND);
 
-        for (const DrawItem& item : items_)
-            drawItem(item, false, look.wireframe);
+        const auto drawPass = [&](bool translucent) {
+            for (Shading& shading : shadings_)
+                if (look.wireframe || !shading.wireframe)
+                    drawItems(shading, translucent, look.wireframe);
+        };
+        drawPass(false);
         std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
         gl.glEnable(GL_BLEND);
-        gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // What lies behind shows through; the picture itself stays opaque.
+        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         gl.glDepthMask(GL_FALSE);
-        for (const DrawItem& item : items_)
-            drawItem(item, true, look.wireframe);
+        drawPass(true);
 
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
         gl.glDisable(GL_CULL_FACE);
         gl.glFrontFace(GL_CCW);
-        gl.glBindTexture(GL_TEXTURE_2D, 0);
         gl.glBindVertexArray(0);
-        program_.release();
+        gl.glUseProgram(0);
     }
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     cache_->releaseUnused();
 
     GLenum first = GL_NO_ERROR;
@@ -227,9 +329,9 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
     for (const auto& m : object->models())
         cache_->get(m);  // keeps the GPU copy even while the pose hides the object
     const double det = determinant3(modelView);
-    DrawItem item{object, toFloat(modelView), object->RenderBackFaces(), det < 0.0, 0.0};
-    if (object->models().empty() || !std::isfinite(det) || det == 0.0 || !isFinite(item.modelView))
+    if (object->models().empty() || !std::isfinite(det) || det == 0.0 || !isFinite(toFloat(modelView)))
         return;
+    DrawItem item{object, modelView, object->RenderBackFaces(), det < 0.0, 0.0};
     if (const std::optional<Bounds3D> bounds = object->localBounds()) {
         const Vector3D& c = bounds->Center;
         item.depth = -(modelView[2] * c.X + modelView[6] * c.Y + modelView[10] * c.Z + modelView[14]);
@@ -240,41 +342,74 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
     items_.push_back(item);
 }
 
-void SceneRenderer::drawItem(const DrawItem& item, bool translucentPass, bool wireframe)
+void SceneRenderer::setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens)
 {
     QOpenGLFunctions_3_3_Core& gl = *gl_;
-    bool placed = false;
-    for (const auto& m : item.object->models()) {
-        GpuModel& gpu = cache_->get(m);
-        const GpuModel::Geometry& geometry = wireframe ? gpu.wireframe(*m) : gpu.filled();
-        bool bound = false;
-        for (const MeshRange& range : geometry.ranges) {
-            if (gpu.translucent(range.mesh) != translucentPass)
-                continue;
-            if (!placed) {
-                gl.glUniformMatrix4fv(u_.modelView, 1, GL_FALSE, item.modelView.data());
-                if (item.backFaces)
-                    gl.glDisable(GL_CULL_FACE);
-                else
-                    gl.glEnable(GL_CULL_FACE);
-                gl.glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-                placed = true;
+    s.program.bind();
+    gl.glUniform3fv(s.ambient, 1, lightOf(look.ambientColor, look.ambientLight).data());
+    gl.glUniform3fv(s.flood, 1, lightOf(look.floodColor, look.floodLight).data());
+    gl.glUniform3f(s.fogColor, float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF()));
+    const Fog fog = fogFor(look, lens);
+    gl.glUniform1f(s.fogStart, fog.start);
+    gl.glUniform1f(s.fogEnd, fog.end);
+    gl.glUniform1f(s.fogAmount, fog.amount);
+}
+
+void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
+{
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
+    s.program.bind();
+    gl.glUniform1i(s.blended, translucentPass);
+    for (const DrawItem& item : items_) {
+        bool placed = false;
+        for (const auto& m : item.object->models()) {
+            GpuModel& gpu = cache_->get(m);
+            bool bound = false;
+            for (const MeshRange& range : gpu.ranges()) {
+                const GLuint texture = gpu.texture(range.mesh);
+                const bool translucent = gpu.translucent(range.mesh);
+                const bool wire = wireframe && gpu.indexTexture() != 0 && range.primitive == model::Primitive::Triangles;
+                const bool vertexLit = !translucent && texture == 0 && !item.backFaces;
+                if (translucent != translucentPass || wire != s.wireframe || vertexLit != s.vertexLighting)
+                    continue;
+                if (!placed) {
+                    gl.glUniformMatrix4fv(s.modelView, 1, GL_FALSE, toFloat(item.modelView).data());
+                    gl.glUniformMatrix4fv(s.modelViewProjection, 1, GL_FALSE,
+                        toFloat(multiply(projection_, item.modelView)).data());
+                    if (item.backFaces)
+                        gl.glDisable(GL_CULL_FACE);
+                    else
+                        gl.glEnable(GL_CULL_FACE);
+                    gl.glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+                    placed = true;
+                }
+                if (!bound) {
+                    gl.glBindVertexArray(s.wireframe ? noAttributes_ : gpu.vertexArray());
+                    if (s.wireframe) {
+                        gl.glActiveTexture(GL_TEXTURE1);
+                        gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.indexTexture());
+                        gl.glActiveTexture(GL_TEXTURE2);
+                        gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.vertexTexture());
+                        gl.glActiveTexture(GL_TEXTURE0);
+                    }
+                    bound = true;
+                }
+                const model::Mesh& mesh = m->meshes[size_t(range.mesh)];
+                // Lines and points carry no surface to light: they show their colours as they are.
+                gl.glUniform1i(s.lit, mesh.lit && mesh.primitive == model::Primitive::Triangles);
+                gl.glUniform1i(s.textured, texture != 0);
+                if (texture != 0)
+                    gl.glBindTexture(GL_TEXTURE_2D, texture);
+                gl.glUniform3fv(s.specular, 1, mesh.specularColor);
+                gl.glUniform1f(s.shininess, mesh.specularControl);
+                if (s.wireframe) {
+                    gl.glUniform1i(s.firstIndex, GLint(range.first));
+                    gl.glDrawArrays(GL_TRIANGLES, GLint(range.first), GLsizei(range.count));
+                } else {
+                    gl.glDrawElements(modeOf(range.primitive), GLsizei(range.count), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(size_t(range.first) * sizeof(uint32_t)));
+                }
             }
-            if (!bound) {
-                gl.glBindVertexArray(geometry.vao);
-                bound = true;
-            }
-            const model::Mesh& mesh = m->meshes[size_t(range.mesh)];
-            // Lines and points carry no surface to light: they show their colours as they are.
-            gl.glUniform1i(u_.lit, mesh.lit && mesh.primitive == model::Primitive::Triangles);
-            const GLuint texture = gpu.texture(range.mesh);
-            gl.glUniform1i(u_.textured, texture != 0);
-            if (texture != 0)
-                gl.glBindTexture(GL_TEXTURE_2D, texture);
-            gl.glUniform3fv(u_.specular, 1, mesh.specularColor);
-            gl.glUniform1f(u_.shininess, mesh.specularControl);
-            gl.glDrawElements(modeOf(range.primitive), GLsizei(range.count), GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(size_t(range.first) * sizeof(uint32_t)));
         }
     }
 }

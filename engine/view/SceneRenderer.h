@@ -16,6 +16,8 @@ struct ViewLook;
 // pose, seen from the camera, lit by the ambient light and by the flood light
 // that shines from the camera along its view. Opaque meshes are drawn first,
 // then translucent ones, farthest object first, blended over them.
+// The wireframe draws the same triangles, culled the same way, keeping only
+// the pixels near their edges.
 // Made, used and destroyed with its OpenGL context current.
 namespace view {
 
@@ -30,7 +32,7 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // False when the context does not give what the renderer needs.
-    bool isValid() const { return gl_ != nullptr && program_.isLinked(); }
+    bool isValid() const { return cache_ != nullptr; }
 
     // Draws into the bound framebuffer of `size` device pixels. Returns the
     // first OpenGL error met, GL_NO_ERROR when none.
@@ -42,24 +44,35 @@ public:
 private:
     struct DrawItem {
         const Object3D* object = nullptr;
-        std::array<float, 16> modelView{};
+        Matrix4 modelView{};
         bool backFaces = false;  // drawn, lit from behind
         bool mirrored = false;   // the pose turns the winding round
         double depth = 0.0;      // of the bounds' centre, along the view
     };
 
+    // A shader program and where its uniforms are.
+    struct Shading {
+        QOpenGLShaderProgram program;
+        GLint modelView = -1, modelViewProjection = -1, ambient = -1, flood = -1, fogColor = -1, fogStart = -1,
+              fogEnd = -1, fogAmount = -1, lit = -1, textured = -1, blended = -1, specular = -1, shininess = -1,
+              texture = -1, indices = -1, vertices = -1, firstIndex = -1;
+        bool wireframe = false;       // draws triangles as their edges
+        bool vertexLighting = false;  // lights at the vertices (opaque, untextured, one-sided meshes)
+        bool build(bool wireframeOn, bool vertexLightingOn);
+    };
+
     void collect(const Element3D& element, const Matrix4& parent, int level);
-    void drawItem(const DrawItem& item, bool translucentPass, bool wireframe);
+    void setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens);
+    // Draws the ranges of every item that are drawn with `s`.
+    void drawItems(Shading& s, bool translucentPass, bool wireframe);
 
     QOpenGLFunctions_3_3_Core* gl_ = nullptr;
-    QOpenGLShaderProgram program_;
+    std::array<Shading, 4> shadings_;  // lit at pixels or vertices, filled or wireframe
+    GLuint noAttributes_ = 0;  // the vertex array the wireframe draws with
     std::unique_ptr<GpuModelCache> cache_;
     std::vector<DrawItem> items_;  // kept between frames to spare allocations
     double nearestDepth_ = 0.0;
-    struct Uniforms {
-        GLint modelView, projection, ambient, flood, fogColor, fogStart, fogEnd, fogAmount;
-        GLint lit, textured, specular, shininess, texture;
-    } u_{};
+    Matrix4 projection_{};
 };
 
 }  // namespace view

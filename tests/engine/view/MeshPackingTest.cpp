@@ -45,18 +45,3 @@ TEST(MeshPacking, SharesOneVertexBufferAndDropsPrimitivesItCannotDraw)
         EXPECT_EQ(p.ranges[i].mesh, expected[i].mesh) << i;
     }
 }
-
-TEST(MeshPacking, WireframeDrawsEachDistinctEdgeOnce)
-{
-    model::Model m;
-    // Two triangles sharing the edge 0-2, one degenerate triangle, then a line mesh.
-    m.meshes.push_back(meshOf(model::Primitive::Triangles, 4, {0, 1, 2, 2, 3, 0, 1, 1, 3}));
-    m.meshes.push_back(meshOf(model::Primitive::Lines, 2, {0, 1}));
-    const PackedModel wire = view::wireframeOf(view::packModel(m));
-    ASSERT_EQ(wire.ranges.size(), 2u);
-    EXPECT_EQ(wire.ranges[0].primitive, model::Primitive::Lines);
-    EXPECT_EQ(wire.ranges[0].mesh, 0);
-    EXPECT_EQ(wire.indices, (std::vector<uint32_t>{0, 1, 0, 2, 0, 3, 1, 2, 1, 3, 2, 3, /* the line */ 4, 5}));
-    EXPECT_EQ(wire.ranges[1].first, 12u);
-    EXPECT_EQ(wire.ranges[1].count, 2u);
-}

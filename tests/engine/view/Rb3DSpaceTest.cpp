@@ -190,6 +190,8 @@ struct DropCase {
     std::optional<std::string> file;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
+
 class Drops : public ::testing::TestWithParam<DropCase> {};
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(Render, PoseMovesTurnsAndScalesTheObject)
     EXPECT_EQ(coloured(draw(), Qt::black), 0);
 }
 
-TEST_F(Render, LightsScaleColoursByBrightness)
+TEST_F(Render, LightsScaleColoursByBrightnessAlikeForEveryKindOfMesh)
 {
     struct Case {
         int ambient;
@@ -142,15 +142,27 @@ TEST_F(Render, LightsScaleColoursByBrightness)
         {-50, 0, Qt::white, 1.0f, {0, 0, 0}},         // below 0 is 0
         {30, 90, Qt::white, 1.0f, {153, 153, 153}},   // the start look: 120 % of the colour
     };
-    for (const Case& c : cases) {
-        objects->Remove(0);
-        add(square(1.0f, {0.5f, 0.5f, 0.5f}, false, c.normalZ));
-        view.SetAmbientLight(c.ambient);
-        view.SetFloodLight(c.flood);
-        view.SetAmbientColor(c.ambientColor);
-        SCOPED_TRACE(testing::Message() << "ambient " << c.ambient << " flood " << c.flood << " normal " << c.normalZ);
-        expectColour(at(draw(), 0.5, 0.5), c.expected[0], c.expected[1], c.expected[2]);
-    }
+    // The lights are worked out at the vertices or at each pixel depending on
+    // the mesh; either way the colours must agree.
+    enum Kind { Plain, Textured, BackFacesShown };
+    for (const Kind kind : {Plain, Textured, BackFacesShown})
+        for (const Case& c : cases) {
+            objects->Remove(0);
+            auto m = modelOf(square(1.0f, {0.5f, 0.5f, 0.5f}, false, c.normalZ));
+            if (kind == Textured) {
+                m->textures.push_back({1, 1, {128, 128, 128, 255}, true, true});
+                m->meshes[0].texture = 0;
+            }
+            auto object = objectAt(m, 0.0, 0.0, -5.0);
+            object->SetRenderBackFaces(kind == BackFacesShown);
+            objects->Append(object);
+            view.SetAmbientLight(c.ambient);
+            view.SetFloodLight(c.flood);
+            view.SetAmbientColor(c.ambientColor);
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " ambient " << c.ambient << " flood " << c.flood
+                                            << " normal " << c.normalZ);
+            expectColour(at(draw(), 0.5, 0.5), c.expected[0], c.expected[1], c.expected[2]);
+        }
 }
 
 TEST_F(Render, FloodLightComesFromTheCameraWhereverItLooks)
@@ -207,7 +219,7 @@ TEST_F(Render, MirroringScaleKeepsTheOutsideOfASolidInView)
     EXPECT_EQ(at(draw(), 0.5, 0.5), straight);
 }
 
-TEST_F(Render, WireframeDrawsEdgesOnly)
+TEST_F(Render, WireframeDrawsTheEdgesOfTheFacesItWouldFill)
 {
     add(square(1.0f, {1, 1, 1}));
     const int filled = coloured(draw(), Qt::black);
@@ -215,8 +227,19 @@ TEST_F(Render, WireframeDrawsEdgesOnly)
     const QImage wire = draw();
     const int edges = coloured(wire, Qt::black);
     EXPECT_GT(edges, 0);
-    EXPECT_LT(edges, filled / 4);
+    EXPECT_LT(edges, filled / 3);
     EXPECT_EQ(at(wire, 0.35, 0.45), QColor(0, 0, 0)) << "inside a triangle";
+    EXPECT_NE(wire.pixelColor(32 - 15, 32), QColor(0, 0, 0)) << "on the left edge";
+
+    // A cube seen face on: the far face's edges, which would show inside the
+    // near face, face away and are culled.
+    objects->Remove(0);
+    add(cube(1.0f, {1, 1, 1}), -6.0);
+    const QImage box = draw();
+    // The near face reaches 15.5 pixels right of the centre, the far one 11.
+    EXPECT_NE(box.pixelColor(32 + 14, 32), QColor(0, 0, 0)) << "the near face's right edge";
+    EXPECT_EQ(box.pixelColor(32 + 10, 32), QColor(0, 0, 0)) << "where the far face's right edge would be";
+    EXPECT_EQ(box.pixelColor(32 + 11, 32), QColor(0, 0, 0)) << "where the far face's right edge would be";
 }
 
 TEST_F(Render, FogPullsDistantObjectsTowardsTheSky)

@@ -19,8 +19,8 @@ struct Rgba {
 
 // A square of side 2 * half centred on the origin, facing +Z (wound
 // counter-clockwise seen from +Z) unless `facingBack`, with every normal set to
-// `normalZ` along Z. Texture coordinates run from (0, 0) at the bottom-left
-// to (1, 1) at the top-right.
+// `normalZ` along Z. Texture coordinates are the model's: (0, 0) at the
+// top-left corner of the picture, v running down its rows.
 inline model::Mesh square(float half, Rgba c, bool facingBack = false, float normalZ = 1.0f)
 {
     model::Mesh mesh;
@@ -35,7 +35,7 @@ inline model::Mesh square(float half, Rgba c, bool facingBack = false, float nor
         v.color[2] = c.b;
         v.color[3] = c.a;
         v.uv[0] = p[0] > 0 ? 1.0f : 0.0f;
-        v.uv[1] = p[1] > 0 ? 1.0f : 0.0f;
+        v.uv[1] = p[1] > 0 ? 0.0f : 1.0f;
         mesh.vertices.push_back(v);
     }
     mesh.indices = facingBack ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};

@@ -1,0 +1,218 @@
+// Frame times of the renderer under Mesa's software OpenGL (run it under
+// xvfb-run when there is no display):
+//   orvantis-bench-render                       the figures
+//   orvantis-bench-render FILE OUT.png [WxH]    renders a 3DMF file as a newly
+//                                               added object is first shown
+// LP_NUM_THREADS sets llvmpipe's threads; unset, every core is used.
+#include "BareLoop.h"
+#include "GeneratedScene.h"
+#include "OffscreenRenderer.h"
+#include "Rb3DSpace.h"
+#include "ViewLook.h"
+#include "io/Reader3DMF.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QSize kFrameSize(640, 480);
+constexpr double kSphereDistance = 2.6;  // the sphere of radius 1 then fills most of the picture
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// Median of `count` timings of each of `frames`, in milliseconds. The frames
+// take turns, so that a change in the machine's load falls on all of them.
+std::vector<double> medianMs(int count, const std::vector<std::function<void()>>& frames)
+{
+    std::vector<std::vector<double>> times(frames.size());
+    for (int i = 0; i < count; ++i)
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const auto start = Clock::now();
+            frames[f]();
+            times[f].push_back(msSince(start));
+        }
+    std::vector<double> medians;
+    for (const auto& t : times)
+        medians.push_back(median(t));
+    return medians;
+}
+
+std::shared_ptr<Object3D> placed(std::shared_ptr<const model::Model> m)
+{
+    auto object = std::make_shared<Object3D>();
+    object->addModel(std::move(m));
+    object->Position().Z = -kSphereDistance;
+    return object;
+}
+
+// The time from a mouse move in a shown view to the frame it asked for.
+double dragToFrameMs(const std::shared_ptr<const model::Model>& sphere, int samples)
+{
+    Rb3DSpace view;
+    view.resize(kFrameSize);
+    view.Objects()->Append(placed(sphere));
+    view.MouseDown = [](int, int) { return true; };
+    view.MouseDrag = [&](int, int) {
+        view.Camera()->Yaw(0.001);
+        view.Update();
+    };
+    bool swapped = false;
+    QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] { swapped = true; });
+    const auto waitForFrame = [&] {
+        while (!swapped)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    view.show();
+    waitForFrame();
+    const auto send = [&](QEvent::Type type, QPoint p) {
+        QMouseEvent e(type, QPointF(p), view.mapToGlobal(QPointF(p)), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &e);
+    };
+    send(QEvent::MouseButtonPress, {320, 240});
+    int x = 320;
+    const double ms = medianMs(samples, {[&] {
+        swapped = false;
+        send(QEvent::MouseMove, {++x, 240});
+        waitForFrame();
+    }})[0];
+    send(QEvent::MouseButtonRelease, {x, 240});
+    return ms;
+}
+
+int measure()
+{
+    std::printf("Frames of %dx%d pixels, llvmpipe threads: %s\n", kFrameSize.width(), kFrameSize.height(),
+        qgetenv("LP_NUM_THREADS").constData());
+    view::OffscreenRenderer offscreen;
+    if (!offscreen.isValid()) {
+        std::fprintf(stderr, "No OpenGL 3.3 core context\n");
+        return 1;
+    }
+    for (const size_t wanted : {size_t(100'000), size_t(1'000'000), size_t(4'000'000)}) {
+        const auto sphere = generatedSphere(wanted);
+        const size_t triangles = sphere->triangleCount();
+        const int samples = triangles > 2'000'000 ? 5 : 9;
+        Object3D camera;
+        Group3D objects;
+        objects.Append(placed(sphere));
+        ViewLook filled;
+        ViewLook fogged;
+        fogged.fogVisible = true;
+        fogged.fogStart = 1;
+        fogged.yon = 4;
+        ViewLook wire;
+        wire.wireframe = true;
+        const auto frameOf = [&](const ViewLook& look) {
+            return [&] { offscreen.draw(camera, &objects, look, kFrameSize); };
+        };
+
+        const auto start = Clock::now();
+        frameOf(filled)();
+        const double upload = msSince(start);
+
+        BareLoop bare(sphere->meshes[0], kFrameSize);
+        const view::Lens lens = view::lensFor(ViewLook{}, kSphereDistance - 1.0);
+        view::Matrix4 translate{};
+        translate[0] = translate[5] = translate[10] = translate[15] = 1.0;
+        translate[14] = -kSphereDistance;
+        const view::Matrix4 mvp = view::multiply(view::perspective(lens, double(kFrameSize.width()) / kFrameSize.height()), translate);
+        float mvpf[16];
+        std::transform(mvp.begin(), mvp.end(), mvpf, [](double v) { return float(v); });
+
+        const std::vector<double> ms = medianMs(samples, {[&] { bare.drawFrame(mvpf); }, frameOf(filled), frameOf(fogged), frameOf(wire)});
+        const double ceiling = ms[0];
+        const double drag = dragToFrameMs(sphere, samples);
+        std::printf("\n%zu triangles (first frame, with the upload, %.0f ms)\n", triangles, upload);
+        std::printf("  bare loop        %8.2f ms  %6.2f M triangles/s\n", ceiling, triangles / ceiling / 1000.0);
+        std::printf("  filled           %8.2f ms  %5.2fx the bare loop\n", ms[1], ms[1] / ceiling);
+        std::printf("  filled, fog on   %8.2f ms  %5.2fx fog off\n", ms[2], ms[2] / ms[1]);
+        std::printf("  wireframe        %8.2f ms  %5.2fx filled\n", ms[3], ms[3] / ms[1]);
+        std::printf("  drag to frame    %8.2f ms  (shown view)\n", drag);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Reads the file, adds it to a view with the start look and the camera at its
+// start pose, brings the camera to it as a newly added object is brought, and
+// writes the picture.
+int renderFile(const QString& path, const QString& out, const QString& sizeText)
+{
+    QSize size = kFrameSize;
+    if (!sizeText.isEmpty()) {
+        const QRegularExpressionMatch m = QRegularExpression("^(\\d+)x(\\d+)$").match(sizeText);
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "Size must be WIDTHxHEIGHT, not %s\n", qPrintable(sizeText));
+            return 2;
+        }
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    const auto start = Clock::now();
+    const tmf::ReadResult read = tmf::readFile(QFile::encodeName(path).toStdString());
+    if (!read.model) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), read.error.c_str());
+        return 1;
+    }
+    for (const std::string& w : read.warnings)
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
+    const double readMs = msSince(start);
+
+    Rb3DSpace view;
+    auto object = std::make_shared<Object3D>();
+    object->addModel(read.model);
+    view.Objects()->Append(object);
+    const auto camera = view.Camera();
+    camera->Position() = {0.0, 0.0, 0.0};
+    camera->Orientation() = {0.0, 0.0, 1.0, 0.0};
+    if (const std::optional<Bounds3D> bounds = object->ComputeBounds(1)) {
+        camera->Position() = bounds->Center;
+        camera->MoveForward(-2.0 * bounds->Radius);
+    }
+    const QImage picture = view.renderToImage(size);
+    if (picture.isNull() || !picture.save(out)) {
+        std::fprintf(stderr, "Could not render or write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s: %zu triangles, %zu lines, %zu points; read in %.1f ms\n", qPrintable(path),
+        read.model->triangleCount(), read.model->lineCount(), read.model->pointCount(), readMs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", QByteArray::number(std::max(1u, std::thread::hardware_concurrency())));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 || args.size() == 4)
+        return renderFile(args[1], args[2], args.value(3));
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: %s [FILE OUT.png [WIDTHxHEIGHT]]\n", argv[0]);
+        return 2;
+    }
+    return measure();
+}
