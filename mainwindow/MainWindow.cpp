@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -277,8 +278,16 @@ int MainWindow::Width() const { return content_->width(); }
 int MainWindow::Height() const { return content_->height(); }
 void MainWindow::SetLeft(int left) { move(left, y()); }
 void MainWindow::SetTop(int top) { move(x(), top); }
-void MainWindow::SetWidth(int width) { resize(width + (this->width() - content_->width()), height()); }
-void MainWindow::SetHeight(int height) { resize(width(), height + (this->height() - content_->height())); }
+void MainWindow::SetWidth(int width) { resize(width + chrome().width(), height()); }
+void MainWindow::SetHeight(int height) { resize(width(), height + chrome().height()); }
+
+QSize MainWindow::chrome()
+{
+    // Lays the window out first: before it is first shown the area under the
+    // menu bar does not have its size yet.
+    layout()->activate();
+    return size() - content_->size();
+}
 
 void MainWindow::setVisible(bool visible)
 {

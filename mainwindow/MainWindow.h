@@ -109,6 +109,8 @@ private:
     // The controls, found by name.
     Rb3DSpace* view() const;
     ListBox* objectsList() const;
+    // What the window holds besides the area of the controls (the menu bar).
+    QSize chrome();
 
     QWidget* content_;
     bool opened_ = false;

@@ -295,6 +295,27 @@ TEST_F(MainWindowTest, RestoresAllFourBoundsWithoutOneOverwritingAnother)
     EXPECT_EQ(storedBounds(), values(120, 90, 700, 600));
 }
 
+// The bounds are those of the area under the menu bar.
+TEST_F(MainWindowTest, WithAMenuBarTheBoundsAreThoseOfTheAreaUnderIt)
+{
+    auto bar = std::make_shared<MenuBar>();
+    auto file = std::make_shared<MenuItem>();
+    file->Name = "File";
+    file->Text = "File";
+    bar->Append(file);
+    app_.setMenuBar(bar);
+    PreferencesModule::mainWindowWidth = 700;
+    PreferencesModule::mainWindowHeight = 600;
+    showWindow();
+    ASSERT_NE(window().menuWidget(), nullptr);
+    EXPECT_EQ(values(window().Width(), window().Height()), values(700, 600));
+    EXPECT_EQ(window().height(), 600 + window().menuWidget()->height());
+    EXPECT_EQ(inWindow(&view()), QRect(10, 10, 540, 580));
+    window().SetHeight(520);
+    EXPECT_EQ(window().Height(), 520);
+    EXPECT_EQ(inWindow(&view()), QRect(10, 10, 540, 500));
+}
+
 // A place stored on a screen that is no longer there.
 TEST_F(MainWindowTest, AStoredPlaceOffEveryScreenIsBroughtBackOnScreen)
 {
