@@ -91,10 +91,9 @@ public:
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             size_ = size_t(st.st_size);
             void* p = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p != MAP_FAILED) {
+            readable_ = p != MAP_FAILED;  // an empty file is readable, and holds nothing
+            if (readable_)
                 data_ = static_cast<const uint8_t*>(p);
-                readable_ = true;
-            }
         }
         ::close(fd);
     }

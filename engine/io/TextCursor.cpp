@@ -1,6 +1,9 @@
 #include "TextCursor.h"
 
+#include "Parallel.h"
+
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +12,10 @@ namespace tmf {
 
 namespace {
 constexpr size_t kMaxStringLength = 64 * 1024;
+
+// Runs of numbers at least this long are parsed on several threads.
+constexpr size_t kParallelNumbers = 256 * 1024;
+constexpr size_t kBytesPerThread = 1 << 20;
 
 // Powers of ten that a float holds exactly.
 constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -252,5 +259,105 @@ bool TextCursor::skipBody()
     }
     return false;
 }
+
+template <class T>
+bool TextCursor::readNumbers(T* out, size_t n)
+{
+    if (n >= kParallelNumbers) {
+        const Bulk b = readPlainNumbers(out, n);
+        if (b != Bulk::NotPlain)
+            return b == Bulk::Read;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        skipBlanks();
+        if (!readNumber(out[i]))
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+TextCursor::Bulk TextCursor::readPlainNumbers(T* out, size_t n)
+{
+    // The stretch ahead without comments, strings, parentheses or bars, grown
+    // until it holds n tokens.
+    const char* start = p_;
+    size_t window = std::min(remaining(), n * 8 + 4096);
+    for (;;) {
+        const char* limit = start + window;
+        const size_t slices = std::max<size_t>(1, window / kBytesPerThread);
+        std::vector<const char*> special(slices, limit);
+        parallelFor(slices, 1, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i) {
+                const char* q = start + i * window / slices;
+                const char* e = i + 1 == slices ? limit : start + (i + 1) * window / slices;
+                for (; q != e; ++q)
+                    if (kind(uint8_t(*q)) == Delimiter) {
+                        special[i] = q;
+                        break;
+                    }
+            }
+        });
+        const char* stop = *std::min_element(special.begin(), special.end());
+
+        // Chunks that start at a token (or in blanks) and their token counts.
+        const size_t chunks = std::max<size_t>(1, size_t(stop - start) / kBytesPerThread);
+        std::vector<const char*> bounds(chunks + 1, stop);
+        bounds[0] = start;
+        for (size_t i = 1; i < chunks; ++i) {
+            const char* b = start + i * size_t(stop - start) / chunks;
+            while (b < stop && kind(uint8_t(b[-1])) != Blank)
+                ++b;
+            bounds[i] = std::max(b, bounds[i - 1]);
+        }
+        std::vector<size_t> counts(chunks + 1, 0);
+        parallelFor(chunks, 1, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i) {
+                size_t c = 0;
+                bool inBlank = true;
+                for (const char* q = bounds[i]; q != bounds[i + 1]; ++q) {
+                    const bool blank = kind(uint8_t(*q)) == Blank;
+                    c += inBlank && !blank;
+                    inBlank = blank;
+                }
+                counts[i + 1] = c;
+            }
+        });
+        for (size_t i = 1; i <= chunks; ++i)
+            counts[i] += counts[i - 1];
+        // A window that ends inside the text may cut its last token.
+        const size_t whole = counts[chunks] - (stop == limit && limit != end_ && counts[chunks] > 0 ? 1 : 0);
+        if (whole < n) {
+            if (stop != limit || window == remaining())
+                return Bulk::NotPlain;
+            window = std::min(remaining(), window * 2);
+            continue;
+        }
+
+        std::atomic<bool> malformed = false;
+        const char* after = nullptr;  // just past the n-th number
+        parallelFor(chunks, 1, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last && counts[i] < n; ++i) {
+                TextCursor c(bounds[i], bounds[i + 1]);
+                for (size_t index = counts[i]; index < n && index < counts[i + 1]; ++index) {
+                    c.skipBlanks();
+                    if (!c.readNumber(out[index])) {
+                        malformed = true;
+                        return;
+                    }
+                    if (index + 1 == n)
+                        after = c.position();
+                }
+            }
+        });
+        if (malformed || !after)
+            return Bulk::Malformed;
+        p_ = after;
+        return Bulk::Read;
+    }
+}
+
+template bool TextCursor::readNumbers(float*, size_t);
+template bool TextCursor::readNumbers(uint32_t*, size_t);
 
 }  // namespace tmf

@@ -51,6 +51,12 @@ public:
     bool lineIsBlankFrom(const char* p) const;
     const char* position() const { return p_; }
 
+    // Reads `n` numbers (floats, or whole numbers as readUnsigned), each after
+    // blanks; long runs of plain numbers are parsed on several threads. False
+    // when they are not all there or one is malformed.
+    template <class T>
+    bool readNumbers(T* out, size_t n);
+
     // Skips to just past the ')' that closes the body the cursor is in.
     // False when the text ends first.
     bool skipBody();
@@ -71,6 +77,13 @@ private:
     void skipComment();
     // The common short decimal forms, parsed exactly without from_chars.
     bool readShortFloat(float& out);
+    bool readNumber(float& out) { return readFloat(out); }
+    bool readNumber(uint32_t& out) { return readUnsigned(out); }
+    enum class Bulk { Read, Malformed, NotPlain };
+    // readNumbers over a stretch of numbers and blanks only, split between
+    // threads; NotPlain when the numbers ahead are not such a stretch.
+    template <class T>
+    Bulk readPlainNumbers(T* out, size_t n);
     bool wordEndsAt(const char* p) const { return p == end_ || !isWordChar(*p); }
 
     const char* begin_;

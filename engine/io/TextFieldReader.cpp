@@ -114,20 +114,14 @@ uint32_t TextFieldReader::typeCode()
 
 void TextFieldReader::floats(float* out, size_t n)
 {
-    for (size_t i = 0; i < n && ok_; ++i) {
-        c_.skipBlanks();
-        if (!c_.readFloat(out[i]))
-            fail();
-    }
+    if (ok_ && !c_.readNumbers(out, n))
+        fail();
 }
 
 void TextFieldReader::uints(uint32_t* out, size_t n, unsigned)
 {
-    for (size_t i = 0; i < n && ok_; ++i) {
-        c_.skipBlanks();
-        if (!c_.readUnsigned(out[i]))
-            fail();
-    }
+    if (ok_ && !c_.readNumbers(out, n))
+        fail();
 }
 
 void TextFieldReader::raw(uint8_t* out, size_t n)

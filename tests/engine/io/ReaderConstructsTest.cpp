@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -155,6 +156,31 @@ TEST_P(Constructs, TriMeshIndexWidthFollowsThePointCount)
         EXPECT_NEAR(triangleArea(m), (points - 2) * 0.5, 1e-3);
         ASSERT_TRUE(m.bounds);
         EXPECT_NEAR(m.bounds->center[0], float((points - 1) / 2) / 2.0f, 1e-4);
+    }
+}
+
+TEST(LargeArrays, ReadAlikeInTextAndBinary)
+{
+    // Long runs of numbers in text are read in pieces; a comment among them
+    // makes them be read in one run.
+    const Obj mesh = stripTriMesh(120'000);
+    std::vector<uint8_t> commented = write({mesh}, Encoding::Text);
+    const std::string text(commented.begin(), commented.end());
+    const size_t middle = text.find(' ', text.size() / 2);
+    const std::string note = " # a note (with parentheses)\n";
+    commented.insert(commented.begin() + long(middle), note.begin(), note.end());
+    const tmf::ReadResult binary = read({mesh}, Encoding::BigEndian);
+    ASSERT_TRUE(binary.model);
+    for (const auto& file : {write({mesh}, Encoding::Text), commented}) {
+        const tmf::ReadResult r = read(file);
+        ASSERT_TRUE(r.model) << r.error;
+        ASSERT_EQ(r.model->meshes.size(), 1u);
+        const model::Mesh& a = r.model->meshes[0];
+        const model::Mesh& b = binary.model->meshes[0];
+        EXPECT_EQ(a.indices, b.indices);
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        for (size_t i = 0; i < a.vertices.size(); ++i)
+            ASSERT_TRUE(std::equal(a.vertices[i].position, a.vertices[i].position + 3, b.vertices[i].position)) << i;
     }
 }
 

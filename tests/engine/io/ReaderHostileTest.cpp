@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -244,6 +245,10 @@ TEST(Hostile, FilesThatCannotBeRead)
 {
     EXPECT_EQ(tmf::readFile("/nonexistent/model.3dmf").error, "cannot open the file");
     EXPECT_EQ(tmf::readFile("/").error, "cannot read the file");
+    EXPECT_EQ(tmf::readFile("/dev/null").error, "cannot read the file");
+    const std::string empty = ::testing::TempDir() + "empty.3dmf";
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+    EXPECT_EQ(tmf::readFile(empty).error, "not a 3DMF file");
 }
 
 TEST(Hostile, DamageAfterTheObjectsKeepsWhatCameBefore)
