@@ -113,7 +113,7 @@ int measure()
     for (const size_t wanted : {size_t(100'000), size_t(1'000'000), size_t(4'000'000)}) {
         const auto sphere = generatedSphere(wanted);
         const size_t triangles = sphere->triangleCount();
-        const int samples = triangles > 2'000'000 ? 5 : 9;
+        const int samples = triangles > 2'000'000 ? 7 : 11;
         Object3D camera;
         Group3D objects;
         objects.Append(placed(sphere));

@@ -63,7 +63,7 @@ struct Rb3DSpace::Impl {
     ViewLook look;
     std::unique_ptr<view::SceneRenderer> renderer;  // lives in the widget's context
     std::unique_ptr<view::OffscreenRenderer> offscreen;
-    QSize pixelSize;
+    QSize pixelSize;  // of the framebuffer drawn into
     QStringList dropExtensions;  // lower case, each starting with a dot
     bool opened = false;
     bool dragging = false;
@@ -95,6 +95,9 @@ Rb3DSpace::Rb3DSpace(QWidget* parent)
 Rb3DSpace::~Rb3DSpace()
 {
     d->offscreen.reset();
+    // The base class destroys the context after this body: it must no longer reach d.
+    if (QOpenGLContext* c = context())
+        disconnect(c, nullptr, this, nullptr);
     if (d->renderer) {
         makeCurrent();
         d->renderer.reset();
@@ -177,7 +180,11 @@ void Rb3DSpace::initializeGL()
     });
 }
 
-void Rb3DSpace::resizeGL(int w, int h) { d->pixelSize = QSize(w, h); }
+void Rb3DSpace::resizeGL(int w, int h)
+{
+    // Given in the widget's own units; the framebuffer has the screen's pixels.
+    d->pixelSize = QSize(w, h) * devicePixelRatioF();
+}
 
 void Rb3DSpace::paintGL()
 {
