@@ -1,5 +1,7 @@
 #include "OffscreenRenderer.h"
 
+#include "ScopedCurrentContext.h"
+
 #include <QOpenGLFunctions>
 
 namespace view {
@@ -11,48 +13,52 @@ OffscreenRenderer::OffscreenRenderer()
         return;
     surface_.setFormat(context_.format());
     surface_.create();
-    if (!surface_.isValid() || !context_.makeCurrent(&surface_))
+    if (!surface_.isValid())
+        return;
+    const ScopedCurrentContext current(context_, &surface_);
+    if (!current.isCurrent())
         return;
     auto renderer = std::make_unique<SceneRenderer>();
     if (renderer->isValid())
         renderer_ = std::move(renderer);
-    context_.doneCurrent();
 }
 
 OffscreenRenderer::~OffscreenRenderer()
 {
-    if (context_.makeCurrent(&surface_)) {
-        renderer_.reset();
-        target_.reset();
-        context_.doneCurrent();
-    }
+    if (!renderer_)
+        return;
+    const ScopedCurrentContext current(context_, &surface_);
+    if (!current.isCurrent())
+        return;
+    renderer_.reset();
+    target_.reset();
 }
 
 bool OffscreenRenderer::draw(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size)
 {
-    if (!renderer_ || size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide
-        || !context_.makeCurrent(&surface_))
+    if (!renderer_ || size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+        return false;
+    const ScopedCurrentContext current(context_, &surface_);
+    if (!current.isCurrent())
         return false;
     if (!target_ || target_->size() != size) {
         target_.reset();
         target_ = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
     }
-    bool ok = target_->isValid() && target_->bind();
-    if (ok) {
-        ok = renderer_->render(camera, objects, look, size) == GL_NO_ERROR;
-        context_.functions()->glFinish();
-    }
-    context_.doneCurrent();
-    return ok;
+    if (!target_->isValid() || !target_->bind())
+        return false;
+    const bool drawn = renderer_->render(camera, objects, look, size) == GL_NO_ERROR;
+    context_.functions()->glFinish();
+    target_->release();
+    return drawn;
 }
 
 QImage OffscreenRenderer::image()
 {
-    if (!target_ || !context_.makeCurrent(&surface_))
+    if (!target_)
         return {};
-    QImage picture = target_->toImage();
-    context_.doneCurrent();
-    return picture;
+    const ScopedCurrentContext current(context_, &surface_);
+    return current.isCurrent() ? target_->toImage() : QImage();
 }
 
 }  // namespace view

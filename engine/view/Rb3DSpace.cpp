@@ -2,6 +2,7 @@
 
 #include "OffscreenRenderer.h"
 #include "SceneRenderer.h"
+#include "ScopedCurrentContext.h"
 #include "ViewLook.h"
 
 #include <QDragEnterEvent>
@@ -26,7 +27,7 @@ std::optional<bool>& forcedEngine()
     return forced;
 }
 
-bool probeContext()
+bool probeEngine()
 {
     QOpenGLContext context;
     context.setFormat(view::SceneRenderer::surfaceFormat());
@@ -35,24 +36,11 @@ bool probeContext()
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
+    if (!surface.isValid())
         return false;
-    const bool usable = context.format().version() >= qMakePair(3, 3)
+    const view::ScopedCurrentContext current(context, &surface);
+    return current.isCurrent() && context.format().version() >= qMakePair(3, 3)
         && QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context) != nullptr;
-    context.doneCurrent();
-    return usable;
-}
-
-// The first probe may come while a view initialises, its context current: it
-// stays current.
-bool probeEngine()
-{
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    QSurface* currentSurface = current ? current->surface() : nullptr;
-    const bool usable = probeContext();
-    if (current)
-        current->makeCurrent(currentSurface);
-    return usable;
 }
 
 }  // namespace

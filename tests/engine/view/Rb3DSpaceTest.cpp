@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
 
@@ -100,6 +101,19 @@ TEST(Rb3DSpaceControl, WithoutAnOpenGLEngineThereAreNoObjects)
     Rb3DSpace::forceEngineAvailableForTesting(std::nullopt);
     EXPECT_TRUE(Rb3DSpace::engineAvailable()) << "this machine has OpenGL";
     EXPECT_NE(view.Objects(), nullptr);
+}
+
+TEST(Rb3DSpaceControl, DrawingAPictureLeavesTheViewsContextCurrent)
+{
+    Rb3DSpace view;
+    view.resize(40, 30);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.makeCurrent();
+    ASSERT_EQ(QOpenGLContext::currentContext(), view.context());
+    EXPECT_FALSE(view.renderToImage(QSize(8, 8)).isNull());
+    EXPECT_EQ(QOpenGLContext::currentContext(), view.context());
+    view.doneCurrent();
 }
 
 TEST(Rb3DSpaceControl, OpenIsRaisedOnceWhenFirstShown)
