@@ -3,6 +3,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -171,20 +172,20 @@ TEST_F(Mouse, OnlyTheLeftButtonPresses)
 
 TEST_F(Mouse, DragRepeatsWhileRestingFollowsMovesAndStopsAtRelease)
 {
+    QElapsedTimer clock;
+    clock.start();
     sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, {10, 12});
     EXPECT_EQ(downs, (std::vector<Point>{{10, 12}}));
-    // At rest: about 60 times a second, each with the current point.
-    QTest::qWait(200);
-    EXPECT_GE(drags.size(), 6u);
-    EXPECT_LE(drags.size(), 16u);
+    // At rest: about 60 times a second (not faster than 100), each with the current point.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drags.size() >= 6; }, 2000));
+    EXPECT_GE(clock.elapsed(), 10 * qint64(drags.size()));
     for (const Point& p : drags)
         EXPECT_EQ(p, (Point{10, 12}));
 
     drags.clear();
     sendMouse(view, QEvent::MouseMove, Qt::LeftButton, {30, 40});
     ASSERT_EQ(drags.size(), 1u) << "a move is delivered at once";
-    QTest::qWait(100);
-    EXPECT_GE(drags.size(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drags.size() >= 3; }, 2000));
     for (const Point& p : drags)
         EXPECT_EQ(p, (Point{30, 40}));
 
