@@ -16,7 +16,7 @@ using model::Vertex;
 
 namespace {
 
-float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+float clamp01(float v) { return v >= 0 ? (v <= 1 ? v : 1) : 0; }  // NaN gives 0
 
 // One per-element attribute: its values, or null for elements without one.
 struct ValueAccess {
@@ -144,12 +144,13 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
     if (texture && texture->transformsUV) {
         // (u, v, 1) * M, on the file's coordinates (v up).
         const Matrix4& t = texture->uvTransform;
+        const auto finite = [](double x) { return std::isfinite(x) ? float(x) : 0.0f; };
         parallelFor(vertices.size(), kVertexGrain, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 float* uv = vertices[i].uv;
                 const double u = uv[0], v = 1.0 - uv[1];
-                uv[0] = float(u * t.at(0, 0) + v * t.at(1, 0) + t.at(2, 0));
-                uv[1] = float(1.0 - (u * t.at(0, 1) + v * t.at(1, 1) + t.at(2, 1)));
+                uv[0] = finite(u * t.at(0, 0) + v * t.at(1, 0) + t.at(2, 0));
+                uv[1] = finite(1.0 - (u * t.at(0, 1) + v * t.at(1, 1) + t.at(2, 1)));
             }
         });
     }
@@ -359,7 +360,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
             return;
     }
     if (triangles && ((state.clockwise && !s.generated) != (state.transform.determinant3() < 0)))
-        parallelFor(count, kCheapGrain, [&](size_t begin, size_t end) {
+        parallelFor(s.indices.size() / 3, kCheapGrain, [&](size_t begin, size_t end) {
             for (size_t t = begin; t < end; ++t)
                 std::swap(s.indices[3 * t + 1], s.indices[3 * t + 2]);
         });

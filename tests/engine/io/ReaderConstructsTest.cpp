@@ -212,6 +212,21 @@ TEST_P(Constructs, TriMeshAttributeArraysGiveNormalsUVsAndFaceColours)
     }
 }
 
+TEST_P(Constructs, TrianglesWithMissingVerticesAreLeftOut)
+{
+    Obj mesh("TriMesh", "tmsh");
+    mesh.u32(3).u32(0).u32(0).u32(0).u32(4).u32(0);
+    for (uint32_t i : {0, 1, 2, 0, 9, 3, 0, 2, 3})
+        mesh.index(i, 1);
+    mesh.floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}).floats({0, 0, 0, 1, 1, 0}).word("False", 0);
+    const auto& m = load({Obj("OrientationStyle", "ofdr").word("Clockwise", 1), mesh});
+    EXPECT_EQ(m.triangleCount(), 2u);
+    EXPECT_NEAR(triangleArea(m), 1.0, 1e-6);
+    ASSERT_EQ(m.meshes.size(), 1u);
+    EXPECT_NEAR(m.meshes[0].vertices[0].normal[2], -1.0f, 1e-6);
+    EXPECT_EQ(warnings().size(), 1u);
+}
+
 TEST_P(Constructs, TriMeshWithoutNormalsGetsSmoothOnes)
 {
     // The shared edge's normal is the average of the two faces' normals.
