@@ -103,7 +103,7 @@ void Model::computeBounds()
         }
         r = std::max(r, d2);
     }, [](double& into, double r) { into = std::max(into, r); });
-    s.radius = float(std::sqrt(r2));
+    s.radius = r2 > 0.0 ? float(std::sqrt(r2)) : 1.0f;
     if (!std::isfinite(s.radius)) {
         bounds.reset();
         return;

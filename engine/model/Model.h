@@ -15,6 +15,9 @@ struct Vertex {
     float position[3] = {0, 0, 0};
     float normal[3] = {0, 0, 1};
     float color[4] = {1, 1, 1, 1};  // diffuse colour, alpha = 1 - transparency
+    // Texture coordinates over Texture::rgba as stored: (0, 0) is the top-left
+    // of the picture and v runs down its rows (the reader turns the file's
+    // bottom-up v into this).
     float uv[2] = {0, 0};
 };
 
@@ -49,7 +52,9 @@ struct Sphere {
 struct Model {
     std::vector<Mesh> meshes;
     std::vector<Texture> textures;
-    std::optional<Sphere> bounds;  // none when there is no finite geometry
+    // None when there is no finite geometry. A model without extent (one point)
+    // still gets a unit radius, so that framing it backs the camera off.
+    std::optional<Sphere> bounds;
 
     size_t triangleCount() const;
     size_t lineCount() const;

@@ -178,3 +178,29 @@ TEST(Group3D, BoundsEncloseEveryItem)
     expectNear(all->Center, 5, 0, 0);
     EXPECT_NEAR(all->Radius, 6.0, 1e-9);
 }
+
+TEST(ModelBounds, SphereHoldsEveryFiniteVertexAndAPointStillHasExtent)
+{
+    model::Model m;
+    m.meshes.emplace_back();
+    auto& vs = m.meshes.back().vertices;
+    vs.resize(3);
+    vs[0].position[0] = -1.0f;
+    vs[1].position[0] = 3.0f;
+    vs[2].position[1] = NAN;  // skipped
+    m.computeBounds();
+    ASSERT_TRUE(m.bounds.has_value());
+    EXPECT_FLOAT_EQ(m.bounds->center[0], 1.0f);
+    EXPECT_FLOAT_EQ(m.bounds->radius, 2.0f);
+
+    vs.resize(1);  // one point: framing it must still back the camera off
+    vs[0].position[0] = 5.0f;
+    m.computeBounds();
+    ASSERT_TRUE(m.bounds.has_value());
+    EXPECT_FLOAT_EQ(m.bounds->center[0], 5.0f);
+    EXPECT_FLOAT_EQ(m.bounds->radius, 1.0f);
+
+    vs[0].position[2] = INFINITY;
+    m.computeBounds();
+    EXPECT_FALSE(m.bounds.has_value());
+}
