@@ -215,7 +215,7 @@ std::unique_ptr<Payload> decodeAttributeArray(FieldReader& r, const TriMeshData*
     a.position = r.u32();
     a.slot = r.u32();
     r.u32();  // use-array flag: the object's size says whether there is one
-    if (!mesh || a.position > 2 || (a.attributeType > 13 && r.ok()) || a.attributeType == 0) {
+    if (!mesh || a.position > 2 || a.attributeType > 13 || a.attributeType == 0) {
         r.fail();
         return nullptr;
     }

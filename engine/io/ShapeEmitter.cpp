@@ -36,7 +36,7 @@ struct ValueAccess {
     }
 };
 
-enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2 };
+enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2, SeeThrough = 4 };
 
 // The distinct edges of the triangles, as vertex pairs.
 std::vector<uint32_t> triangleEdges(const std::vector<uint32_t>& triangles)
@@ -273,49 +273,48 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     const bool triangles = s.primitive == Primitive::Triangles;
 
     // One vertex per vertex of the shape, with what the vertex itself gives.
-    std::vector<Vertex> vertices(nv);
     std::vector<uint8_t> flags(nv, 0);
     const ElementValues& vx = s.vertex;
     const ValueAccess normals(vx.normals, vx.hasNormal, 3), colors(vx.colors, vx.hasColor, 3);
     const ValueAccess opacities(vx.opacities, vx.hasOpacity, 3), uvs(vx.uvs, vx.hasUV, 2);
     const Attributes& base = s.attributes;
     const float baseOpacity = clamp01(base.opacity());
-    std::atomic<bool> translucent = false, anyBad = false, anyWithoutNormal = false;
-    parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) {
-        bool seeThrough = false, bad = false, noNormal = false;
+    const auto makeVertex = [&](size_t i, Vertex& v) {
+        if (!frame.position(&s.positions[3 * i], v.position))
+            flags[i] |= BadPosition;
+        const float* n = normals.at(i);
+        if (!n || !frame.direction(n, v.normal))
+            flags[i] |= NoNormal;
+        const float* c = colors.at(i);
+        if (!c)
+            c = base.diffuse;
+        v.color[0] = clamp01(c[0]);
+        v.color[1] = clamp01(c[1]);
+        v.color[2] = clamp01(c[2]);
+        const float* o = opacities.at(i);
+        v.color[3] = o ? clamp01((o[0] + o[1] + o[2]) / 3.0f) : baseOpacity;
+        // The file's texture coordinates have v = 0 at the bottom of the
+        // picture; the model's pictures are stored from the top row down.
+        const float* t = uvs.at(i);
+        v.uv[0] = t ? t[0] : 0.0f;
+        v.uv[1] = 1.0f - (t ? t[1] : 0.0f);
+    };
+    // Builds vertices [begin, end); returns their flags, and whether any is
+    // see-through, or-ed together.
+    const auto build = [&](Vertex* out, size_t begin, size_t end) {
+        uint8_t all = 0;
         for (size_t i = begin; i < end; ++i) {
-            Vertex& v = vertices[i];
-            if (!frame.position(&s.positions[3 * i], v.position)) {
-                flags[i] |= BadPosition;
-                bad = true;
-            }
-            const float* n = normals.at(i);
-            if (!n || !frame.direction(n, v.normal)) {
-                flags[i] |= NoNormal;
-                noNormal = true;
-            }
-            const float* c = colors.at(i);
-            if (!c)
-                c = base.diffuse;
-            v.color[0] = clamp01(c[0]);
-            v.color[1] = clamp01(c[1]);
-            v.color[2] = clamp01(c[2]);
-            const float* o = opacities.at(i);
-            v.color[3] = o ? clamp01((o[0] + o[1] + o[2]) / 3.0f) : baseOpacity;
-            seeThrough |= v.color[3] < 1.0f;
-            // The file's texture coordinates have v = 0 at the bottom of the
-            // picture; the model's pictures are stored from the top row down.
-            const float* t = uvs.at(i);
-            v.uv[0] = t ? t[0] : 0.0f;
-            v.uv[1] = 1.0f - (t ? t[1] : 0.0f);
+            makeVertex(i, out[i - begin]);
+            all |= flags[i] | (out[i - begin].color[3] < 1.0f ? SeeThrough : 0);
         }
-        if (seeThrough)
-            translucent = true;
-        if (bad)
-            anyBad = true;
-        if (noNormal)
-            anyWithoutNormal = true;
-    });
+        return all;
+    };
+    std::vector<Vertex> vertices(nv);
+    std::atomic<uint8_t> flagsOfAll = 0;
+    parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) { flagsOfAll |= build(&vertices[begin], begin, end); });
+    const uint8_t anyFlag = flagsOfAll;
+    const bool translucent = anyFlag & SeeThrough;
+    const bool anyBad = anyFlag & BadPosition, anyWithoutNormal = anyFlag & NoNormal;
 
     // Primitives that use a missing vertex, or one that is not finite, go.
     const size_t count = s.indices.size() / per;
