@@ -91,6 +91,22 @@ void BinaryFieldReader::floats(float* out, size_t n)
         fail();
 }
 
+void BinaryFieldReader::floatArray(size_t n, FloatArray& out)
+{
+    // Large arrays stay in the file; small ones are decoded (and checked).
+    constexpr size_t kLeaveInFile = 4096;
+    if (n < kLeaveInFile) {
+        out.values.resize(n);
+        floats(out.values.data(), n);
+        return;
+    }
+    if (const uint8_t* p = take(n, 4)) {
+        out.raw = p;
+        out.rawCount = n;
+        out.littleEndian = little_;
+    }
+}
+
 void BinaryFieldReader::uints(uint32_t* out, size_t n, unsigned width)
 {
     if (width != 1 && width != 2 && width != 4) {

@@ -25,6 +25,7 @@ public:
     Location location() override;
     uint32_t typeCode() override { return u32(); }
     void floats(float* out, size_t n) override;
+    void floatArray(size_t n, FloatArray& out) override;
     void uints(uint32_t* out, size_t n, unsigned width) override;
     void raw(uint8_t* out, size_t n) override;
     void skipPadding() override { pos_ = end_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatArray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -49,6 +51,8 @@ public:
 
     // `n` floats.
     virtual void floats(float* out, size_t n) = 0;
+    // `n` floats as an array; binary files may leave them in the file.
+    virtual void floatArray(size_t n, FloatArray& out) = 0;
     // `n` unsigned integers; binary files store each in `width` bytes (1, 2 or 4).
     virtual void uints(uint32_t* out, size_t n, unsigned width) = 0;
     // `n` bytes of raw data (binary: bytes as they are, text: 0x... tokens).

@@ -50,6 +50,18 @@ bool readFloats(FieldReader& r, uint64_t count, unsigned width, std::vector<floa
     return r.ok();
 }
 
+// Reads `count` elements of `width` floats as an array that a binary file may
+// keep.
+bool readArray(FieldReader& r, uint64_t count, unsigned width, FloatArray& out)
+{
+    if (count > kMaxElements || !r.fits(count, 4 * width, width)) {
+        r.fail();
+        return false;
+    }
+    r.floatArray(size_t(count) * width, out);
+    return r.ok();
+}
+
 bool readUints(FieldReader& r, uint64_t count, unsigned width, std::vector<uint32_t>& out)
 {
     if (count > kMaxElements || !r.fits(count, width, 1)) {
@@ -186,7 +198,7 @@ std::unique_ptr<Payload> decodeTriMesh(FieldReader& r)
         r.uints(edge.data(), 2, pw);
         r.uints(edge.data() + 2, 2, tw);
     }
-    readFloats(r, m.numPoints, 3, m.points);
+    readArray(r, m.numPoints, 3, m.points);
     if (!r.atEnd()) {
         // The stored bounding box is not trusted (it may not fit the points).
         float box[6];
@@ -224,9 +236,9 @@ std::unique_ptr<Payload> decodeAttributeArray(FieldReader& r, const TriMeshData*
     if (a.attributeType == 10) {  // highlight switches are integers
         std::vector<uint32_t> states;
         readUints(r, a.elementCount, 4, states);
-        a.values.assign(states.begin(), states.end());
+        a.values.values.assign(states.begin(), states.end());
     } else if (a.width > 0) {
-        readFloats(r, a.elementCount, a.width, a.values);
+        readArray(r, a.elementCount, a.width, a.values);
     }
     if (r.ok() && !r.atEnd() && r.fits(a.elementCount, 1, 1)) {
         std::vector<uint32_t> used;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FloatArray.h"
 #include "Matrix4.h"
 #include "tessellate/Pixmap.h"
 
@@ -46,7 +47,7 @@ struct TriMeshData {
     uint32_t numEdges = 0;
     uint32_t attributeTypes[3] = {0, 0, 0};  // per triangle, edge, point
     std::vector<uint32_t> triangles;         // three point indices each
-    std::vector<float> points;               // x, y, z each
+    FloatArray points;                       // x, y, z each
 };
 
 struct AttributeArrayData {
@@ -56,7 +57,7 @@ struct AttributeArrayData {
     uint32_t slot = 0;
     uint32_t elementCount = 0;
     unsigned width = 0;          // floats per element (0 for surface shaders)
-    std::vector<float> values;   // width per element
+    FloatArray values;           // width per element
     std::vector<uint8_t> used;   // one per element, or empty when all are used
 };
 

@@ -78,7 +78,7 @@ ReadResult failure(std::string error, const Warnings& warnings)
     return r;
 }
 
-// A file's bytes, mapped into memory, until released.
+// A file's bytes, mapped into memory.
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path)
@@ -97,16 +97,14 @@ public:
         }
         ::close(fd);
     }
-    ~MappedFile() { release(); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    void release()
+    ~MappedFile()
     {
         if (data_)
             ::munmap(const_cast<uint8_t*>(data_), size_);
-        data_ = nullptr;
     }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
     bool opened() const { return opened_; }
     bool readable() const { return readable_; }
     const uint8_t* data() const { return data_; }
@@ -119,9 +117,9 @@ private:
     bool readable_ = false;
 };
 
-// Reads a file held in memory. `mapped`, when given, holds the data and is
-// released as soon as the objects are decoded.
-ReadResult read(const uint8_t* data, size_t size, MappedFile* mapped)
+// Reads a file held in memory. Large arrays of binary files are not copied
+// out of it: the data must stay until the model is made.
+ReadResult read(const uint8_t* data, size_t size)
 {
     Warnings warnings;
     const Encoding encoding = encodingOf(data, size);
@@ -133,8 +131,6 @@ ReadResult read(const uint8_t* data, size_t size, MappedFile* mapped)
             Document doc;
             if (!parse(data, size, encoding, doc, warnings))
                 return failure("not a 3DMF file", warnings);
-            if (mapped)
-                mapped->release();
             // Shared objects may be drawn many times over; the budgets keep a
             // small file from asking for unbounded time and memory.
             const size_t vertices = (size_t(1) << 22) + 16 * size;
@@ -157,7 +153,7 @@ ReadResult read(const uint8_t* data, size_t size, MappedFile* mapped)
 
 ReadResult readMemory(const uint8_t* data, size_t size)
 {
-    return read(data, size, nullptr);
+    return read(data, size);
 }
 
 ReadResult readFile(const std::string& path)
@@ -167,7 +163,7 @@ ReadResult readFile(const std::string& path)
         return failure("cannot open the file", Warnings{});
     if (!file.readable())
         return failure("cannot read the file", Warnings{});
-    return read(file.data(), file.size(), &file);
+    return read(file.data(), file.size());
 }
 
 }  // namespace tmf

@@ -5,7 +5,7 @@ namespace tmf {
 namespace {
 // Fills `values` and `has` from the elements that give the attribute.
 template <size_t N, class Get>
-void gather(const std::vector<Attributes>& elements, Attributes::Bit bit, Get get, std::vector<float>& values,
+void gather(const std::vector<Attributes>& elements, Attributes::Bit bit, Get get, FloatArray& array,
             std::vector<uint8_t>& has)
 {
     size_t given = 0;
@@ -13,6 +13,7 @@ void gather(const std::vector<Attributes>& elements, Attributes::Bit bit, Get ge
         given += a.given(bit) ? 1 : 0;
     if (given == 0)
         return;
+    std::vector<float>& values = array.values;
     values.assign(elements.size() * N, 0.0f);
     if (given < elements.size())
         has.assign(elements.size(), 0);

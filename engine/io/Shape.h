@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Attributes.h"
+#include "FloatArray.h"
 #include "model/Model.h"
 
 #include <cstdint>
@@ -12,10 +13,10 @@ namespace tmf {
 // holds one entry per element; a `has...` array, when not empty, says which
 // elements have a value.
 struct ElementValues {
-    std::vector<float> normals;    // x, y, z
-    std::vector<float> colors;     // r, g, b
-    std::vector<float> opacities;  // r, g, b of the transparency colour
-    std::vector<float> uvs;        // u, v
+    FloatArray normals;    // x, y, z
+    FloatArray colors;     // r, g, b
+    FloatArray opacities;  // r, g, b of the transparency colour
+    FloatArray uvs;        // u, v
     std::vector<uint8_t> hasNormal, hasColor, hasOpacity, hasUV;
     std::vector<const Node*> shaders;  // faces: a TextureShader or null
 
@@ -24,17 +25,11 @@ struct ElementValues {
     void setFrom(const std::vector<Attributes>& perElement);
 };
 
-// Whether element `i` has a value of `width` floats.
-inline bool present(const std::vector<float>& values, const std::vector<uint8_t>& has, size_t i, size_t width)
-{
-    return values.size() / width > i && (has.empty() || (i < has.size() && has[i] != 0));
-}
-
 // One piece of geometry in its own coordinates, as its object describes it,
 // before transforms, styles and materials are applied.
 struct Shape {
     model::Primitive primitive = model::Primitive::Triangles;
-    std::vector<float> positions;    // x, y, z per vertex
+    FloatArray positions;            // x, y, z per vertex
     std::vector<uint32_t> indices;   // 3, 2 or 1 per primitive
     std::vector<uint32_t> faceOf;    // per primitive, its face; empty: primitive i is face i
     ElementValues vertex, face;

@@ -19,7 +19,11 @@ namespace {
 constexpr int kCurveSegments = 64;
 
 Vector3D vec(const float* f) { return {f[0], f[1], f[2]}; }
-Vector3D pointAt(const std::vector<float>& xyz, size_t i) { return vec(&xyz[3 * i]); }
+template <class Array>
+Vector3D pointAt(const Array& xyz, size_t i)
+{
+    return {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+}
 
 void appendPoint(std::vector<float>& xyz, const Vector3D& p)
 {
@@ -42,7 +46,7 @@ void appendLoop(std::vector<uint32_t>& outline, const std::vector<uint32_t>& con
 // Triangulates contours given as vertex indices into `xyz`; appends the
 // triangles, as those indices, to `triangles`. Contours of fewer than three
 // vertices are left out.
-size_t triangulateContours(const std::vector<float>& xyz, const std::vector<std::vector<uint32_t>>& contours,
+size_t triangulateContours(const FloatArray& xyz, const std::vector<std::vector<uint32_t>>& contours,
                            std::vector<uint32_t>& triangles)
 {
     std::vector<std::vector<Vector3D>> points;
@@ -84,10 +88,10 @@ void appendSurface(Shape& s, const tess::Surface& surface)
 {
     const uint32_t base = uint32_t(s.vertexCount());
     for (size_t i = 0; i < surface.positions.size(); ++i) {
-        appendPoint(s.positions, surface.positions[i]);
-        appendPoint(s.vertex.normals, i < surface.normals.size() ? surface.normals[i] : Vector3D{0, 0, 1});
+        appendPoint(s.positions.values, surface.positions[i]);
+        appendPoint(s.vertex.normals.values, i < surface.normals.size() ? surface.normals[i] : Vector3D{0, 0, 1});
         for (size_t k = 0; k < 2; ++k)
-            s.vertex.uvs.push_back(2 * i + k < surface.uvs.size() ? float(surface.uvs[2 * i + k]) : 0.0f);
+            s.vertex.uvs.values.push_back(2 * i + k < surface.uvs.size() ? float(surface.uvs[2 * i + k]) : 0.0f);
     }
     for (uint32_t i : surface.triangles)
         s.indices.push_back(base + i);
@@ -180,7 +184,7 @@ tess::Subdivision ShapeBuilder::subdivision(double around, double along) const
 Shape ShapeBuilder::pointsShape(Primitive primitive) const
 {
     Shape s = blank(primitive);
-    s.positions = geometry_.as<PointList>()->xyz;
+    s.positions.values = geometry_.as<PointList>()->xyz;
     const uint32_t n = uint32_t(s.vertexCount());
     if (primitive == Primitive::Points) {
         for (uint32_t i = 0; i < n; ++i)
@@ -215,7 +219,7 @@ std::vector<Shape> ShapeBuilder::generalPolygon() const
 {
     const auto& g = *geometry_.as<GeneralPolygonData>();
     Shape s = blank(Primitive::Triangles);
-    s.positions = g.xyz;
+    s.positions.values = g.xyz;
     std::vector<std::vector<uint32_t>> contours;
     uint32_t next = 0;
     for (uint32_t n : g.contourSizes) {
@@ -233,7 +237,7 @@ std::vector<Shape> ShapeBuilder::triGrid() const
 {
     const auto& g = *geometry_.as<TriGridData>();
     Shape s = blank(Primitive::Triangles);
-    s.positions = g.xyz;
+    s.positions.values = g.xyz;
     const uint32_t rows = g.rows, cols = g.columns;
     for (uint32_t r = 0; r + 1 < rows; ++r)
         for (uint32_t c = 0; c + 1 < cols; ++c) {
@@ -260,7 +264,7 @@ std::vector<Shape> ShapeBuilder::mesh() const
 {
     const auto& m = *geometry_.as<MeshData>();
     Shape s = blank(Primitive::Triangles);
-    s.positions = m.xyz;
+    s.positions.values = m.xyz;
     const size_t nv = s.vertexCount();
     std::vector<Attributes> vertexSets = listed(code::VertexAttributeSetList, nv);
     std::vector<uint32_t> indices = m.indices;
@@ -287,7 +291,7 @@ std::vector<Shape> ShapeBuilder::mesh() const
             if (corner.vertex >= nv)
                 continue;
             const uint32_t copy = uint32_t(s.vertexCount());
-            appendPoint(s.positions, pointAt(m.xyz, corner.vertex));
+            appendPoint(s.positions.values, pointAt(m.xyz, corner.vertex));
             if (vertexSets.empty())
                 vertexSets.resize(nv);
             Attributes a = vertexSets[corner.vertex];
@@ -372,7 +376,7 @@ std::vector<Shape> ShapeBuilder::triMesh() const
         default: break;
         }
     }
-    s.face.uvs.clear();
+    s.face.uvs = {};
     return only(std::move(s));
 }
 
@@ -380,7 +384,7 @@ std::vector<Shape> ShapeBuilder::polyhedron() const
 {
     const auto& p = *geometry_.as<PolyhedronData>();
     Shape s = blank(Primitive::Triangles);
-    s.positions = p.xyz;
+    s.positions.values = p.xyz;
     s.indices = p.triangles;
     setListedValues(s, s.indices.size() / 3);
     return only(std::move(s));
@@ -454,7 +458,7 @@ std::vector<Shape> ShapeBuilder::curve(const std::vector<Vector3D>& points) cons
 {
     Shape s = blank(Primitive::Lines);
     for (const Vector3D& p : points)
-        appendPoint(s.positions, p);
+        appendPoint(s.positions.values, p);
     for (uint32_t i = 0; i + 1 < points.size(); ++i)
         s.indices.insert(s.indices.end(), {i, i + 1});
     return only(std::move(s));

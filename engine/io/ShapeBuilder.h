@@ -41,7 +41,7 @@ private:
     // An array of a node's own: moved out when the geometry is drawn only
     // here, else copied.
     template <class T>
-    std::vector<T> take(std::vector<T>& data, const Node& owner) const
+    T take(T& data, const Node& owner) const
     {
         return take_ && !owner.shared ? std::move(data) : data;
     }

@@ -18,22 +18,29 @@ namespace {
 
 float clamp01(float v) { return v >= 0 ? (v <= 1 ? v : 1) : 0; }  // NaN gives 0
 
-// One per-element attribute: its values, or null for elements without one.
-struct ValueAccess {
-    const float* data = nullptr;
-    const uint8_t* has = nullptr;
-    size_t count = 0;
-    unsigned width = 3;
+// One per-element attribute, for the elements that have it.
+class ValueAccess {
+public:
+    ValueAccess(const FloatArray& values, const std::vector<uint8_t>& given, unsigned width)
+        : values_(values), has_(given.empty() ? nullptr : given.data()),
+          count_(given.empty() ? values.size() / width : std::min(given.size(), values.size() / width)), width_(width)
+    {
+    }
+    bool has(size_t i) const { return i < count_ && (!has_ || has_[i]); }
+    // Copies element i's value into `out`; false when it has none.
+    bool get(size_t i, float* out) const
+    {
+        if (!has(i))
+            return false;
+        values_.copy(width_ * i, width_, out);
+        return true;
+    }
 
-    ValueAccess(const std::vector<float>& values, const std::vector<uint8_t>& given, unsigned w)
-        : data(values.empty() ? nullptr : values.data()), has(given.empty() ? nullptr : given.data()),
-          count(given.empty() ? values.size() / w : std::min(given.size(), values.size() / w)), width(w)
-    {
-    }
-    const float* at(size_t i) const
-    {
-        return data && i < count && (!has || has[i]) ? data + width * i : nullptr;
-    }
+private:
+    const FloatArray& values_;
+    const uint8_t* has_;
+    size_t count_;
+    unsigned width_;
 };
 
 enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2, SeeThrough = 4 };
@@ -228,6 +235,7 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
             g = groups.insert(groups.end(), Group{shader, {}, {}});
         const uint32_t* corners = &s.indices[prim * per];
         float given[3];
+        float value[3];
         Vector3D flatNormal;
         if (flat)
             flatNormal = tess::faceNormal(positionOf(vertices[corners[0]]), positionOf(vertices[corners[1]]),
@@ -235,17 +243,17 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
         for (unsigned k = 0; k < per; ++k) {
             const uint32_t v = corners[k];
             Vertex c = vertices[v];
-            if (!vertexNormal.at(v)) {
-                if (const float* n = faceNormal.at(f); n && frame.direction(n, given))
+            if (!vertexNormal.has(v)) {
+                if (faceNormal.get(f, value) && frame.direction(value, given))
                     std::copy_n(given, 3, c.normal);
                 else if (flat)
                     setNormal(c, flatNormal);
             }
-            if (const float* color = faceColor.at(f); color && !vertexColor.at(v))
+            if (!vertexColor.has(v) && faceColor.get(f, value))
                 for (int i = 0; i < 3; ++i)
-                    c.color[i] = clamp01(color[i]);
-            if (const float* o = faceOpacity.at(f); o && !vertexOpacity.at(v))
-                c.color[3] = clamp01((o[0] + o[1] + o[2]) / 3.0f);
+                    c.color[i] = clamp01(value[i]);
+            if (!vertexOpacity.has(v) && faceOpacity.get(f, value))
+                c.color[3] = clamp01((value[0] + value[1] + value[2]) / 3.0f);
             g->indices.push_back(uint32_t(g->vertices.size()));
             g->vertices.push_back(c);
         }
@@ -280,24 +288,22 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     const Attributes& base = s.attributes;
     const float baseOpacity = clamp01(base.opacity());
     const auto makeVertex = [&](size_t i, Vertex& v) {
-        if (!frame.position(&s.positions[3 * i], v.position))
+        float value[3];
+        s.positions.copy(3 * i, 3, value);
+        if (!frame.position(value, v.position))
             flags[i] |= BadPosition;
-        const float* n = normals.at(i);
-        if (!n || !frame.direction(n, v.normal))
+        if (!normals.get(i, value) || !frame.direction(value, v.normal))
             flags[i] |= NoNormal;
-        const float* c = colors.at(i);
-        if (!c)
-            c = base.diffuse;
+        const float* c = colors.get(i, value) ? value : base.diffuse;
         v.color[0] = clamp01(c[0]);
         v.color[1] = clamp01(c[1]);
         v.color[2] = clamp01(c[2]);
-        const float* o = opacities.at(i);
-        v.color[3] = o ? clamp01((o[0] + o[1] + o[2]) / 3.0f) : baseOpacity;
+        v.color[3] = opacities.get(i, value) ? clamp01((value[0] + value[1] + value[2]) / 3.0f) : baseOpacity;
         // The file's texture coordinates have v = 0 at the bottom of the
         // picture; the model's pictures are stored from the top row down.
-        const float* t = uvs.at(i);
-        v.uv[0] = t ? t[0] : 0.0f;
-        v.uv[1] = 1.0f - (t ? t[1] : 0.0f);
+        const bool uv = uvs.get(i, value) && std::isfinite(value[0]) && std::isfinite(value[1]);
+        v.uv[0] = uv ? value[0] : 0.0f;
+        v.uv[1] = 1.0f - (uv ? value[1] : 0.0f);
     };
     // Builds vertices [begin, end); returns their flags, and whether any is
     // see-through, or-ed together.

@@ -118,6 +118,12 @@ void TextFieldReader::floats(float* out, size_t n)
         fail();
 }
 
+void TextFieldReader::floatArray(size_t n, FloatArray& out)
+{
+    out.values.resize(n);
+    floats(out.values.data(), n);
+}
+
 void TextFieldReader::uints(uint32_t* out, size_t n, unsigned)
 {
     if (ok_ && !c_.readNumbers(out, n))

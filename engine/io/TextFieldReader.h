@@ -23,6 +23,7 @@ public:
     Location location() override;
     uint32_t typeCode() override;
     void floats(float* out, size_t n) override;
+    void floatArray(size_t n, FloatArray& out) override;
     void uints(uint32_t* out, size_t n, unsigned width) override;
     void raw(uint8_t* out, size_t n) override;
     void skipPadding() override {}

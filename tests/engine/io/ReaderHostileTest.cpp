@@ -144,6 +144,37 @@ TEST(Hostile, AbsurdCountsAreRefusedBeforeAllocating)
         }
 }
 
+TEST(Hostile, NumbersThatAreNotFiniteInLargeBinaryArrays)
+{
+    // Large arrays of binary files are decoded where they are used: a point
+    // that is not finite loses its triangles, a normal that is not finite is
+    // replaced by the smooth one.
+    constexpr uint32_t points = 3000;
+    Obj mesh("TriMesh", "tmsh");
+    mesh.u32(points - 2).u32(0).u32(0).u32(0).u32(points).u32(1);
+    for (uint32_t t = 0; t + 2 < points; ++t)
+        mesh.index(t, 2).index(t + 1 + t % 2, 2).index(t + 2 - t % 2, 2);
+    std::vector<float> xyz, normals;
+    for (uint32_t p = 0; p < points; ++p) {
+        xyz.insert(xyz.end(), {float(p / 2), float(p % 2), p == 10 ? NAN : 0.0f});
+        normals.insert(normals.end(), {0, 0, p == 20 ? INFINITY : 1.0f});
+    }
+    mesh.floats(xyz).floats({0, 0, 0, 1, 1, 0}).word("False", 0);
+    Obj array = Obj("AttributeArray", "atar").u32(3).u32(0).u32(2).u32(0).u32(0).floats(normals);
+    for (Encoding e : {Encoding::BigEndian, Encoding::LittleEndian}) {
+        const tmf::ReadResult r = read({container(mesh, {array})}, e);
+        expectSane(r);
+        ASSERT_TRUE(r.model);
+        EXPECT_EQ(r.model->triangleCount(), points - 2 - 3);
+        // The strip is wound to face -z; the given normals say +z.
+        const auto& vertices = r.model->meshes[0].vertices;
+        ASSERT_EQ(vertices.size(), points);
+        for (uint32_t p = 0; p < points; ++p)
+            ASSERT_NEAR(vertices[p].normal[2], p == 20 ? -1.0f : 1.0f, 1e-6) << p;
+        EXPECT_EQ(r.warnings.size(), 1u);
+    }
+}
+
 TEST(Hostile, DeepNestingIsCutOff)
 {
     constexpr int depth = 100000;
