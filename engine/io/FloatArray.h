@@ -8,6 +8,10 @@
 
 namespace tmf {
 
+struct Float3 {
+    float x = 0, y = 0, z = 0;
+};
+
 // An array of floats from a file: decoded into `values`, or, for the large
 // arrays of binary files, left in the file's bytes (in its byte order) and
 // decoded where it is used, so that it is neither copied nor held twice.
@@ -21,11 +25,16 @@ struct FloatArray {
     size_t size() const { return raw ? rawCount : values.size(); }
     bool empty() const { return size() == 0; }
     float operator[](size_t i) const { return raw ? bytes::loadFloat(raw + 4 * i, littleEndian) : values[i]; }
-    // Copies the `n` floats from `first` into `out`.
-    void copy(size_t first, size_t n, float* out) const
+    // The three floats of element `i` of an array of triples.
+    Float3 triple(size_t i) const
     {
-        for (size_t k = 0; k < n; ++k)
-            out[k] = (*this)[first + k];
+        if (raw) {
+            const uint8_t* p = raw + 12 * i;
+            return {bytes::loadFloat(p, littleEndian), bytes::loadFloat(p + 4, littleEndian),
+                    bytes::loadFloat(p + 8, littleEndian)};
+        }
+        const float* v = values.data() + 3 * i;
+        return {v[0], v[1], v[2]};
     }
 };
 

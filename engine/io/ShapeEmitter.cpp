@@ -27,14 +27,10 @@ public:
     {
     }
     bool has(size_t i) const { return i < count_ && (!has_ || has_[i]); }
-    // Copies element i's value into `out`; false when it has none.
-    bool get(size_t i, float* out) const
-    {
-        if (!has(i))
-            return false;
-        values_.copy(width_ * i, width_, out);
-        return true;
-    }
+    // The value of element i, when it has one (`has`), of an array of triples.
+    Float3 triple(size_t i) const { return values_.triple(i); }
+    // The value of element i, when it has one, of an array of pairs.
+    std::pair<float, float> pair(size_t i) const { return {values_[2 * i], values_[2 * i + 1]}; }
 
 private:
     const FloatArray& values_;
@@ -78,25 +74,25 @@ void setNormal(Vertex& v, const Vector3D& n)
 struct ShapeEmitter::Frame {
     const Matrix4& m;
     bool identity;
-    double normal[3][3];  // rows: n' = n * normal (cofactors, sign of the determinant)
+    float normal[3][3];  // rows: n' = n * normal (cofactors, sign of the determinant)
 
     explicit Frame(const Matrix4& matrix) : m(matrix), identity(matrix.isIdentity())
     {
         for (int i = 0; i < 3; ++i) {
-            Vector3D axis{i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
+            const Vector3D axis{i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
             const Vector3D row = m.transformNormal(axis);
-            normal[i][0] = row.X, normal[i][1] = row.Y, normal[i][2] = row.Z;
+            normal[i][0] = float(row.X), normal[i][1] = float(row.Y), normal[i][2] = float(row.Z);
         }
     }
 
     // Writes the transformed position; false when it is not finite.
-    bool position(const float* p, float* out) const
+    bool position(const Float3& p, float* out) const
     {
         if (identity) {
-            std::copy_n(p, 3, out);
+            out[0] = p.x, out[1] = p.y, out[2] = p.z;
         } else {
             const Matrix4& a = m;
-            const double x = p[0], y = p[1], z = p[2];
+            const double x = p.x, y = p.y, z = p.z;
             double w = x * a.at(0, 3) + y * a.at(1, 3) + z * a.at(2, 3) + a.at(3, 3);
             w = (w == 0.0) ? 1.0 : w;
             out[0] = float((x * a.at(0, 0) + y * a.at(1, 0) + z * a.at(2, 0) + a.at(3, 0)) / w);
@@ -107,21 +103,22 @@ struct ShapeEmitter::Frame {
     }
 
     // Writes the transformed unit normal; false when it has no direction.
-    bool direction(const float* n, float* out) const
+    bool direction(const Float3& n, float* out) const
     {
-        double x = n[0], y = n[1], z = n[2];
+        float x = n.x, y = n.y, z = n.z;
         if (!identity) {
-            const double tx = x * normal[0][0] + y * normal[1][0] + z * normal[2][0];
-            const double ty = x * normal[0][1] + y * normal[1][1] + z * normal[2][1];
-            const double tz = x * normal[0][2] + y * normal[1][2] + z * normal[2][2];
+            const float tx = x * normal[0][0] + y * normal[1][0] + z * normal[2][0];
+            const float ty = x * normal[0][1] + y * normal[1][1] + z * normal[2][1];
+            const float tz = x * normal[0][2] + y * normal[1][2] + z * normal[2][2];
             x = tx, y = ty, z = tz;
         }
-        const double length = std::sqrt(x * x + y * y + z * z);
-        if (!(length > 1e-30) || !std::isfinite(length))
+        const float square = x * x + y * y + z * z;
+        if (!(square > 1e-30f) || !(square < 1e30f))  // also false for NaN
             return false;
-        out[0] = float(x / length);
-        out[1] = float(y / length);
-        out[2] = float(z / length);
+        const float scale = 1.0f / std::sqrt(square);
+        out[0] = x * scale;
+        out[1] = y * scale;
+        out[2] = z * scale;
         return true;
     }
 };
@@ -235,7 +232,6 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
             g = groups.insert(groups.end(), Group{shader, {}, {}});
         const uint32_t* corners = &s.indices[prim * per];
         float given[3];
-        float value[3];
         Vector3D flatNormal;
         if (flat)
             flatNormal = tess::faceNormal(positionOf(vertices[corners[0]]), positionOf(vertices[corners[1]]),
@@ -244,16 +240,19 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
             const uint32_t v = corners[k];
             Vertex c = vertices[v];
             if (!vertexNormal.has(v)) {
-                if (faceNormal.get(f, value) && frame.direction(value, given))
+                if (faceNormal.has(f) && frame.direction(faceNormal.triple(f), given))
                     std::copy_n(given, 3, c.normal);
                 else if (flat)
                     setNormal(c, flatNormal);
             }
-            if (!vertexColor.has(v) && faceColor.get(f, value))
-                for (int i = 0; i < 3; ++i)
-                    c.color[i] = clamp01(value[i]);
-            if (!vertexOpacity.has(v) && faceOpacity.get(f, value))
-                c.color[3] = clamp01((value[0] + value[1] + value[2]) / 3.0f);
+            if (!vertexColor.has(v) && faceColor.has(f)) {
+                const Float3 color = faceColor.triple(f);
+                c.color[0] = clamp01(color.x), c.color[1] = clamp01(color.y), c.color[2] = clamp01(color.z);
+            }
+            if (!vertexOpacity.has(v) && faceOpacity.has(f)) {
+                const Float3 o = faceOpacity.triple(f);
+                c.color[3] = clamp01((o.x + o.y + o.z) / 3.0f);
+            }
             g->indices.push_back(uint32_t(g->vertices.size()));
             g->vertices.push_back(c);
         }
@@ -281,43 +280,55 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     const bool triangles = s.primitive == Primitive::Triangles;
 
     // One vertex per vertex of the shape, with what the vertex itself gives.
-    std::vector<uint8_t> flags(nv, 0);
+    std::vector<uint8_t> flags(nv);
     const ElementValues& vx = s.vertex;
     const ValueAccess normals(vx.normals, vx.hasNormal, 3), colors(vx.colors, vx.hasColor, 3);
     const ValueAccess opacities(vx.opacities, vx.hasOpacity, 3), uvs(vx.uvs, vx.hasUV, 2);
     const Attributes& base = s.attributes;
     const float baseOpacity = clamp01(base.opacity());
+    const Float3 baseColor{base.diffuse[0], base.diffuse[1], base.diffuse[2]};
+    // Builds vertex i; returns its flags (and whether it is see-through).
     const auto makeVertex = [&](size_t i, Vertex& v) {
-        float value[3];
-        s.positions.copy(3 * i, 3, value);
-        if (!frame.position(value, v.position))
-            flags[i] |= BadPosition;
-        if (!normals.get(i, value) || !frame.direction(value, v.normal))
-            flags[i] |= NoNormal;
-        const float* c = colors.get(i, value) ? value : base.diffuse;
-        v.color[0] = clamp01(c[0]);
-        v.color[1] = clamp01(c[1]);
-        v.color[2] = clamp01(c[2]);
-        v.color[3] = opacities.get(i, value) ? clamp01((value[0] + value[1] + value[2]) / 3.0f) : baseOpacity;
+        uint8_t f = 0;
+        if (!frame.position(s.positions.triple(i), v.position))
+            f |= BadPosition;
+        if (!normals.has(i) || !frame.direction(normals.triple(i), v.normal))
+            f |= NoNormal;
+        const Float3 c = colors.has(i) ? colors.triple(i) : baseColor;
+        v.color[0] = clamp01(c.x);
+        v.color[1] = clamp01(c.y);
+        v.color[2] = clamp01(c.z);
+        if (opacities.has(i)) {
+            const Float3 o = opacities.triple(i);
+            v.color[3] = clamp01((o.x + o.y + o.z) / 3.0f);
+        } else {
+            v.color[3] = baseOpacity;
+        }
         // The file's texture coordinates have v = 0 at the bottom of the
         // picture; the model's pictures are stored from the top row down.
-        const bool uv = uvs.get(i, value) && std::isfinite(value[0]) && std::isfinite(value[1]);
-        v.uv[0] = uv ? value[0] : 0.0f;
-        v.uv[1] = 1.0f - (uv ? value[1] : 0.0f);
+        auto [u, w] = uvs.has(i) ? uvs.pair(i) : std::pair(0.0f, 0.0f);
+        v.uv[0] = std::isfinite(u) ? u : 0.0f;
+        v.uv[1] = 1.0f - (std::isfinite(w) ? w : 0.0f);
+        flags[i] = f;
+        return uint8_t(f | (v.color[3] < 1.0f ? SeeThrough : 0));
     };
-    // Builds vertices [begin, end); returns their flags, and whether any is
-    // see-through, or-ed together.
-    const auto build = [&](Vertex* out, size_t begin, size_t end) {
-        uint8_t all = 0;
-        for (size_t i = begin; i < end; ++i) {
-            makeVertex(i, out[i - begin]);
-            all |= flags[i] | (out[i - begin].color[3] < 1.0f ? SeeThrough : 0);
-        }
-        return all;
-    };
-    std::vector<Vertex> vertices(nv);
+    std::vector<Vertex> vertices;
     std::atomic<uint8_t> flagsOfAll = 0;
-    parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) { flagsOfAll |= build(&vertices[begin], begin, end); });
+    if (nv < 2 * kVertexGrain) {
+        uint8_t all = 0;
+        vertices.reserve(nv);
+        for (size_t i = 0; i < nv; ++i)
+            all |= makeVertex(i, vertices.emplace_back());
+        flagsOfAll = all;
+    } else {
+        vertices.resize(nv);
+        parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) {
+            uint8_t all = 0;
+            for (size_t i = begin; i < end; ++i)
+                all |= makeVertex(i, vertices[i]);
+            flagsOfAll |= all;
+        });
+    }
     const uint8_t anyFlag = flagsOfAll;
     const bool translucent = anyFlag & SeeThrough;
     const bool anyBad = anyFlag & BadPosition, anyWithoutNormal = anyFlag & NoNormal;
