@@ -39,6 +39,7 @@ protected:
 struct EndingCase {
     const char* name;
     const char* opened;  // empty: refused with the unknown-extension message
+    friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class OpenDocumentByEnding : public OpenDocument, public testing::WithParamInterface<EndingCase> {};
@@ -86,6 +87,7 @@ struct ReportCase {
     const char* message;
     int frames;
     const char* report;
+    friend void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ExceptionReport : public AppFixture<>, public testing::WithParamInterface<ReportCase> {};
@@ -156,14 +158,20 @@ TEST_F(AppEvents, OpenLoadsThePreferencesBeforeTheMainWindowAppliesThem)
 }
 
 // Every road out ends the run and writes the preferences file once.
-class QuitRoad : public AppFixture<>, public testing::WithParamInterface<std::function<void(App&)>> {};
+struct Road {
+    const char* name;
+    std::function<void(App&)> take;
+    friend void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+};
+
+class QuitRoad : public AppFixture<>, public testing::WithParamInterface<Road> {};
 
 TEST_P(QuitRoad, EndsTheRunAndWritesThePreferences)
 {
     writePreferencesFile("MAINWINDOWLEFT = 33\n");
     QTimer::singleShot(0, &app_, [this] {
         PreferencesModule::mainWindowTop = 44;
-        GetParam()(app_);
+        GetParam().take(app_);
     });
     endRunAnywayAfterTenSeconds();
     app_.run({});
@@ -172,13 +180,15 @@ TEST_P(QuitRoad, EndsTheRunAndWritesThePreferences)
     EXPECT_TRUE(services_.messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, QuitRoad,
-                         testing::Values([](App&) { std::raise(SIGTERM); }, [](App&) { std::raise(SIGHUP); },
-                                         [](App&) { QCoreApplication::quit(); },
-                                         [](App& app) {
-                                             EXPECT_TRUE(app.Event_HandleAppleEvent("aevt", "quit"));
-                                         },
-                                         [](App& app) { EXPECT_TRUE(app.HandleMenuItem("AppleQuit")); }));
+INSTANTIATE_TEST_SUITE_P(
+    Roads, QuitRoad,
+    testing::Values(Road{"SIGTERM", [](App&) { std::raise(SIGTERM); }},
+                    Road{"SIGHUP", [](App&) { std::raise(SIGHUP); }},
+                    Road{"QtQuit", [](App&) { QCoreApplication::quit(); }},
+                    Road{"QuitAppleEvent",
+                         [](App& app) { EXPECT_TRUE(app.Event_HandleAppleEvent("aevt", "quit")); }},
+                    Road{"QuitMenuItem", [](App& app) { EXPECT_TRUE(app.HandleMenuItem("AppleQuit")); }}),
+    [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
 
 TEST_F(AppEvents, DocumentsOnTheCommandLineOpenAfterThePreferencesAreLoaded)
 {

@@ -41,6 +41,11 @@ TEST(Numbers, StrWritesShortForms)
 struct TextCase {
     const char* text;
     double expected;
+    friend void PrintTo(const TextCase& c, std::ostream* out)
+    {
+        *out << '"' << QString::fromLatin1(c.text).replace('\t', "\\t").replace('\n', "\\n").toStdString()
+             << '"';
+    }
 };
 
 class CDblText : public testing::TestWithParam<TextCase> {};

@@ -21,6 +21,7 @@ namespace {
 struct ModifierCase {
     Qt::KeyboardModifiers qt;
     ModifierKeys expected;
+    friend void PrintTo(const ModifierCase& c, std::ostream* out) { *out << "0x" << std::hex << int(c.qt); }
 };
 
 class ModifierMapping : public testing::TestWithParam<ModifierCase> {};

@@ -104,6 +104,7 @@ struct FileCase {
     const char* name;
     QByteArray text;
     Settings expected;
+    friend void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PreferencesFile : public AppFixture<>, public testing::WithParamInterface<FileCase> {};

@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     QtApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The results are out. Leave without closing the X connection: Mesa's
+    // software renderer can hang in it while an OpenGL context that a test left
+    // behind still lives.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
