@@ -74,17 +74,6 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const
     return r;
 }
 
-Vector3D Matrix4::transformPoint(const Vector3D& p) const
-{
-    const double x = p.X * at(0, 0) + p.Y * at(1, 0) + p.Z * at(2, 0) + at(3, 0);
-    const double y = p.X * at(0, 1) + p.Y * at(1, 1) + p.Z * at(2, 1) + at(3, 1);
-    const double z = p.X * at(0, 2) + p.Y * at(1, 2) + p.Z * at(2, 2) + at(3, 2);
-    const double w = p.X * at(0, 3) + p.Y * at(1, 3) + p.Z * at(2, 3) + at(3, 3);
-    if (w == 1.0 || w == 0.0)
-        return {x, y, z};
-    return {x / w, y / w, z / w};
-}
-
 Vector3D Matrix4::transformNormal(const Vector3D& n) const
 {
     // The inverse transpose of A, for row vectors, is the cofactor matrix of A
@@ -117,13 +106,5 @@ double Matrix4::determinant3() const
 }
 
 bool Matrix4::isIdentity() const { return *this == Matrix4{}; }
-
-bool Matrix4::isFinite() const
-{
-    for (double v : m)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
 
 }  // namespace tmf

@@ -26,7 +26,16 @@ struct Matrix4 {
     // this * o: first this, then o.
     Matrix4 operator*(const Matrix4& o) const;
 
-    Vector3D transformPoint(const Vector3D& p) const;
+    Vector3D transformPoint(const Vector3D& p) const
+    {
+        const double x = p.X * at(0, 0) + p.Y * at(1, 0) + p.Z * at(2, 0) + at(3, 0);
+        const double y = p.X * at(0, 1) + p.Y * at(1, 1) + p.Z * at(2, 1) + at(3, 1);
+        const double z = p.X * at(0, 2) + p.Y * at(1, 2) + p.Z * at(2, 2) + at(3, 2);
+        const double w = p.X * at(0, 3) + p.Y * at(1, 3) + p.Z * at(2, 3) + at(3, 3);
+        if (w == 1.0 || w == 0.0)
+            return {x, y, z};
+        return {x / w, y / w, z / w};
+    }
     // Directions that are normal to surfaces: by the inverse transpose of the
     // upper 3x3, not normalised. Zero when the matrix is singular.
     Vector3D transformNormal(const Vector3D& n) const;
@@ -34,7 +43,6 @@ struct Matrix4 {
     double determinant3() const;
     bool isIdentity() const;
     bool operator==(const Matrix4&) const = default;
-    bool isFinite() const;
 };
 
 }  // namespace tmf

@@ -91,13 +91,8 @@ struct ShapeEmitter::Frame {
         if (identity) {
             out[0] = p.x, out[1] = p.y, out[2] = p.z;
         } else {
-            const Matrix4& a = m;
-            const double x = p.x, y = p.y, z = p.z;
-            double w = x * a.at(0, 3) + y * a.at(1, 3) + z * a.at(2, 3) + a.at(3, 3);
-            w = (w == 0.0) ? 1.0 : w;
-            out[0] = float((x * a.at(0, 0) + y * a.at(1, 0) + z * a.at(2, 0) + a.at(3, 0)) / w);
-            out[1] = float((x * a.at(0, 1) + y * a.at(1, 1) + z * a.at(2, 1) + a.at(3, 1)) / w);
-            out[2] = float((x * a.at(0, 2) + y * a.at(1, 2) + z * a.at(2, 2) + a.at(3, 2)) / w);
+            const Vector3D q = m.transformPoint({p.x, p.y, p.z});
+            out[0] = float(q.X), out[1] = float(q.Y), out[2] = float(q.Z);
         }
         return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
     }
