@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kMaxStringLength = 64 * 1024;
 
 // Runs of numbers at least this long are parsed on several threads.
-constexpr size_t kParallelNumbers = 256 * 1024;
+constexpr size_t kParallelNumbers = 1024 * 1024;
 constexpr size_t kBytesPerThread = 1 << 20;
 
 // Powers of ten that a float holds exactly.
@@ -40,33 +40,23 @@ void TextCursor::skipComment()
 
 bool TextCursor::readShortFloat(float& out)
 {
-    // Up to seven significant digits and a power of ten of at most 10 either
-    // way: the digits and the power are exact floats, so one multiplication
-    // or division rounds correctly.
+    // Digits that make a whole number of at most 2^24 and a power of ten of at
+    // most 10 either way: both are exact floats, so one multiplication or
+    // division rounds correctly.
     const char* q = p_;
-    const bool negative = q != end_ && *q == '-';
-    q += (q != end_ && (*q == '-' || *q == '+'));
-    uint32_t digits = 0;
-    int significant = 0, exponent = 0;
-    bool any = false;
-    for (; q != end_ && unsigned(*q - '0') < 10; ++q, any = true) {
-        if (significant > 0 || *q != '0')
-            ++significant;
-        digits = digits * 10 + uint32_t(*q - '0');
-        if (significant > 7)
-            return false;
-    }
+    if (q == end_)
+        return false;
+    const bool negative = *q == '-';
+    q += (negative || *q == '+');
+    uint64_t digits = 0;
+    int count = 0, exponent = 0;
+    for (; q != end_ && unsigned(*q - '0') < 10 && count < 19; ++q, ++count)
+        digits = digits * 10 + uint64_t(*q - '0');
     if (q != end_ && *q == '.') {
-        for (++q; q != end_ && unsigned(*q - '0') < 10; ++q, any = true) {
-            if (significant > 0 || *q != '0')
-                ++significant;
-            digits = digits * 10 + uint32_t(*q - '0');
-            --exponent;
-            if (significant > 7)
-                return false;
-        }
+        for (++q; q != end_ && unsigned(*q - '0') < 10 && count < 19; ++q, ++count, --exponent)
+            digits = digits * 10 + uint64_t(*q - '0');
     }
-    if (!any)
+    if (count == 0 || count == 19)
         return false;
     if (q != end_ && (*q == 'e' || *q == 'E')) {
         ++q;
@@ -80,7 +70,7 @@ bool TextCursor::readShortFloat(float& out)
             return false;
         exponent += negativeExponent ? -e : e;
     }
-    if (!wordEndsAt(q) || exponent < -10 || exponent > 10)
+    if (!wordEndsAt(q) || digits > (uint64_t(1) << 24) || exponent < -10 || exponent > 10)
         return false;
     float v = float(digits);
     v = exponent < 0 ? v / kExactPowers[-exponent] : v * kExactPowers[exponent];
@@ -279,56 +269,53 @@ bool TextCursor::readNumbers(T* out, size_t n)
 template <class T>
 TextCursor::Bulk TextCursor::readPlainNumbers(T* out, size_t n)
 {
-    // The stretch ahead without comments, strings, parentheses or bars, grown
-    // until it holds n tokens.
+    // A window ahead, in chunks that start at a token (or in blanks), grown
+    // until its numbers before any comment, string, parenthesis or bar are n.
     const char* start = p_;
-    size_t window = std::min(remaining(), n * 8 + 4096);
+    size_t window = std::min(remaining(), n * 12 + 4096);
     for (;;) {
         const char* limit = start + window;
-        const size_t slices = std::max<size_t>(1, window / kBytesPerThread);
-        std::vector<const char*> special(slices, limit);
-        parallelFor(slices, 1, [&](size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i) {
-                const char* q = start + i * window / slices;
-                const char* e = i + 1 == slices ? limit : start + (i + 1) * window / slices;
-                for (; q != e; ++q)
-                    if (kind(uint8_t(*q)) == Delimiter) {
-                        special[i] = q;
-                        break;
-                    }
-            }
-        });
-        const char* stop = *std::min_element(special.begin(), special.end());
-
-        // Chunks that start at a token (or in blanks) and their token counts.
-        const size_t chunks = std::max<size_t>(1, size_t(stop - start) / kBytesPerThread);
-        std::vector<const char*> bounds(chunks + 1, stop);
+        const size_t chunks = std::max<size_t>(1, window / kBytesPerThread);
+        std::vector<const char*> bounds(chunks + 1, limit);
         bounds[0] = start;
         for (size_t i = 1; i < chunks; ++i) {
-            const char* b = start + i * size_t(stop - start) / chunks;
-            while (b < stop && kind(uint8_t(b[-1])) != Blank)
+            const char* b = start + i * window / chunks;
+            while (b < limit && kind(uint8_t(b[-1])) != Blank)
                 ++b;
             bounds[i] = std::max(b, bounds[i - 1]);
         }
+        // Per chunk: its tokens up to the first special character, and where
+        // that is.
         std::vector<size_t> counts(chunks + 1, 0);
+        std::vector<const char*> special(chunks, nullptr);
         parallelFor(chunks, 1, [&](size_t first, size_t last) {
             for (size_t i = first; i < last; ++i) {
                 size_t c = 0;
                 bool inBlank = true;
                 for (const char* q = bounds[i]; q != bounds[i + 1]; ++q) {
-                    const bool blank = kind(uint8_t(*q)) == Blank;
-                    c += inBlank && !blank;
-                    inBlank = blank;
+                    const Kind k = kind(uint8_t(*q));
+                    if (k == Delimiter) {
+                        special[i] = q;
+                        break;
+                    }
+                    c += inBlank && k == Word;
+                    inBlank = k == Blank;
                 }
                 counts[i + 1] = c;
             }
         });
-        for (size_t i = 1; i <= chunks; ++i)
+        size_t used = 0;  // chunks up to the first special character
+        while (used < chunks && !special[used])
+            ++used;
+        const bool stopped = used < chunks;
+        used += stopped ? 1 : 0;
+        const char* stop = stopped ? special[used - 1] : limit;
+        for (size_t i = 1; i <= used; ++i)
             counts[i] += counts[i - 1];
         // A window that ends inside the text may cut its last token.
-        const size_t whole = counts[chunks] - (stop == limit && limit != end_ && counts[chunks] > 0 ? 1 : 0);
+        const size_t whole = counts[used] - (!stopped && limit != end_ && counts[used] > 0 ? 1 : 0);
         if (whole < n) {
-            if (stop != limit || window == remaining())
+            if (stopped || window == remaining())
                 return Bulk::NotPlain;
             window = std::min(remaining(), window * 2);
             continue;
@@ -336,9 +323,9 @@ TextCursor::Bulk TextCursor::readPlainNumbers(T* out, size_t n)
 
         std::atomic<bool> malformed = false;
         const char* after = nullptr;  // just past the n-th number
-        parallelFor(chunks, 1, [&](size_t first, size_t last) {
+        parallelFor(used, 1, [&](size_t first, size_t last) {
             for (size_t i = first; i < last && counts[i] < n; ++i) {
-                TextCursor c(bounds[i], bounds[i + 1]);
+                TextCursor c(bounds[i], i + 1 == used ? stop : bounds[i + 1]);
                 for (size_t index = counts[i]; index < n && index < counts[i + 1]; ++index) {
                     c.skipBlanks();
                     if (!c.readNumber(out[index])) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <numbers>
 
 using namespace fixture;
@@ -156,6 +159,43 @@ TEST_P(Constructs, TriMeshIndexWidthFollowsThePointCount)
         EXPECT_NEAR(triangleArea(m), (points - 2) * 0.5, 1e-3);
         ASSERT_TRUE(m.bounds);
         EXPECT_NEAR(m.bounds->center[0], float((points - 1) / 2) / 2.0f, 1e-4);
+    }
+}
+
+TEST(TextNumbers, ReadExactlyAsFromChars)
+{
+    // Numbers in the forms writers use, read through a PolyLine: each must be
+    // the float that std::from_chars gives for the same text.
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> magnitude(-12, 12);
+    const char* forms[] = {"%.6g", "%.9g", "%.3f", "%e", "%.0f", "%.10g", "%+.4f", "%.7e"};
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 3000; ++i) {
+        const double v = (random() % 2 ? -1 : 1) * std::pow(10.0, magnitude(random)) * (random() % 7 == 0 ? 0 : 1);
+        char text[64];
+        std::snprintf(text, sizeof text, forms[i % 8], v);
+        numbers.push_back(text);
+    }
+    numbers.insert(numbers.end(), {"0", "-0", "007", "16777216", "16777217", "0.1", "1e10", "1e-10", "123456789012",
+                                   "3.4028235e38", "1.17549435e-38", "1e-45", ".5", "5.", "-.25"});
+    while (numbers.size() % 3 != 0)
+        numbers.push_back("1");
+    std::string text = "3DMetafile ( 1 6 Normal toc> )\nPolyLine ( " + std::to_string(numbers.size() / 3);
+    for (const std::string& n : numbers)
+        text += " " + n;
+    text += " )\n";
+    const tmf::ReadResult r = read(std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(r.model) << r.error;
+    std::vector<float> read;
+    for (const model::Vertex& v : r.model->meshes.at(0).vertices)
+        read.insert(read.end(), v.position, v.position + 3);
+    ASSERT_EQ(read.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        float expected = 0;
+        const std::string& n = numbers[i];
+        const char* begin = n.data() + (n[0] == '+');
+        std::from_chars(begin, n.data() + n.size(), expected);
+        EXPECT_EQ(read[i], expected) << n;
     }
 }
 
