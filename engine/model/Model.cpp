@@ -28,7 +28,7 @@ bool finite3(const float* p)
 template <class Result, class Visit, class Join>
 Result scanVertices(const std::vector<Mesh>& meshes, Visit visit, Join join)
 {
-    constexpr size_t kSlice = 16 * 1024;
+    constexpr size_t kSlice = 64 * 1024;
     const auto scan = [&visit](const Vertex* first, const Vertex* last) {
         Result r{};
         for (const Vertex* v = first; v != last; ++v)
