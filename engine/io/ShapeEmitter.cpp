@@ -23,7 +23,7 @@ class ValueAccess {
 public:
     ValueAccess(const FloatArray& values, const std::vector<uint8_t>& given, unsigned width)
         : values_(values), has_(given.empty() ? nullptr : given.data()),
-          count_(given.empty() ? values.size() / width : std::min(given.size(), values.size() / width)), width_(width)
+          count_(given.empty() ? values.size() / width : std::min(given.size(), values.size() / width))
     {
     }
     bool has(size_t i) const { return i < count_ && (!has_ || has_[i]); }
@@ -36,7 +36,6 @@ private:
     const FloatArray& values_;
     const uint8_t* has_;
     size_t count_;
-    unsigned width_;
 };
 
 enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2, SeeThrough = 4 };
