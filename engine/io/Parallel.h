@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,8 +28,14 @@ void parallelFor(size_t count, size_t grain, Work work)
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
     const size_t chunk = (count + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back([&work, t, chunk, count] { work(std::min(count, t * chunk), std::min(count, (t + 1) * chunk)); });
+    for (size_t t = 1; t < threads; ++t) {
+        const size_t begin = std::min(count, t * chunk), end = std::min(count, (t + 1) * chunk);
+        try {
+            pool.emplace_back([&work, begin, end] { work(begin, end); });
+        } catch (const std::system_error&) {
+            work(begin, end);  // no thread to be had: here, then
+        }
+    }
     work(size_t(0), std::min(count, chunk));
     for (std::thread& th : pool)
         th.join();

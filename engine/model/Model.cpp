@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,14 +47,21 @@ Result scanVertices(const std::vector<Mesh>& meshes, Visit visit, Join join)
         }
         std::vector<Result> results(slices);
         std::vector<std::thread> threads;
+        threads.reserve(slices);
         const size_t step = (n + slices - 1) / slices;
         for (size_t t = 0; t < slices; ++t) {
             const Vertex* first = m.vertices.data() + std::min(n, t * step);
             const Vertex* last = m.vertices.data() + std::min(n, (t + 1) * step);
-            threads.emplace_back([&results, &scan, t, first, last] { results[t] = scan(first, last); });
+            try {
+                threads.emplace_back([&results, &scan, t, first, last] { results[t] = scan(first, last); });
+            } catch (const std::system_error&) {
+                results[t] = scan(first, last);  // no thread to be had
+                threads.emplace_back();
+            }
         }
         for (size_t t = 0; t < slices; ++t) {
-            threads[t].join();
+            if (threads[t].joinable())
+                threads[t].join();
             join(total, results[t]);
         }
     }
