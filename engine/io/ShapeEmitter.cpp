@@ -176,15 +176,18 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
     out_.add(primitive, material, translucent, std::move(vertices), std::move(indices));
 }
 
-void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, const DrawState& state)
+void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, const std::vector<uint8_t>& flags,
+                            const DrawState& state)
 {
     // Edges or points of a surface, lit like it.
     const bool edges = state.fill == DrawState::Edges;
     std::vector<uint32_t> indices;
     if (edges) {
-        indices = s.outline.empty() ? triangleEdges(s.indices) : s.outline;
-        std::erase_if(indices, [&](uint32_t v) { return v >= vertices.size(); });
-        indices.resize(indices.size() & ~size_t(1));
+        const std::vector<uint32_t> all = s.outline.empty() ? triangleEdges(s.indices) : s.outline;
+        const auto drawable = [&](uint32_t v) { return v < vertices.size() && !(flags[v] & BadPosition); };
+        for (size_t k = 0; k + 1 < all.size(); k += 2)
+            if (drawable(all[k]) && drawable(all[k + 1]))
+                indices.insert(indices.end(), {all[k], all[k + 1]});
     } else {
         std::vector<uint8_t> used(vertices.size(), 0);
         for (uint32_t v : s.indices)
@@ -387,7 +390,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     }
 
     if (triangles && state.fill != DrawState::Filled) {
-        emitFill(s, std::move(vertices), state);
+        emitFill(s, std::move(vertices), flags, state);
     } else if (s.face.anyGiven() || (triangles && state.flat && !s.generated)) {
         emitPerFace(s, frame, vertices, state);
     } else {
