@@ -242,10 +242,10 @@ void DocumentParser::skipOther(const ObjectHeader& h)
         char buffer[5];
         name = std::string(nameOfCode(h.type, buffer));
     } else {
-        name = std::string(h.name.substr(0, 80));
+        name = std::string(h.name);
     }
     if (!isAnnotation(name))
-        warnings_.add("skipped an object of the unknown type '" + name + "'");
+        warnings_.add("skipped an object of the unknown type '" + name.substr(0, 80) + "'");
     source_.skip();
 }
 
