@@ -62,7 +62,7 @@ std::shared_ptr<Object3D> placed(std::shared_ptr<const model::Model> m)
 {
     auto object = std::make_shared<Object3D>();
     object->addModel(std::move(m));
-    object->Position().Z = -kSphereDistance;
+    object->Position().Z = kSphereDistance;  // ahead of a camera at rest
     return object;
 }
 

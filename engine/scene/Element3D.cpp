@@ -17,7 +17,7 @@ std::optional<Bounds3D> Element3D::ComputeBounds(int /*type*/) const
 
 void Element3D::MoveForward(double distance)
 {
-    const Vector3D forward = orientation_.rotate({0.0, 0.0, -1.0});
+    const Vector3D forward = orientation_.rotate({0.0, 0.0, 1.0});
     position_.X += forward.X * distance;
     position_.Y += forward.Y * distance;
     position_.Z += forward.Z * distance;
@@ -26,7 +26,7 @@ void Element3D::MoveForward(double distance)
 void Element3D::Pitch(double radians)
 {
     Quaternion turn;
-    turn.SetRotateAboutAxis(1.0, 0.0, 0.0, -radians);
+    turn.SetRotateAboutAxis(1.0, 0.0, 0.0, radians);
     orientation_ = orientation_.Times(turn);
 }
 

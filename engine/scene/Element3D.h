@@ -35,10 +35,10 @@ public:
     // its pose is not finite. Type 1 is the only type; any type gives the same.
     std::optional<Bounds3D> ComputeBounds(int type) const;
 
-    // Moves along the element's own view axis (-Z); a negative distance moves back.
+    // Moves along the element's own view axis (+Z); a negative distance moves back.
     void MoveForward(double distance);
-    // Tips the nose down by `radians` (a turn about the element's own X axis by
-    // -radians); a negative angle tips it up.
+    // Tips the nose down by `radians` (a turn about the element's own X axis);
+    // a negative angle tips it up.
     void Pitch(double radians);
     // Turns left by `radians` (about the element's own Y axis).
     void Yaw(double radians);

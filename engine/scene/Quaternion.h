@@ -5,10 +5,11 @@
 // A rotation as a quaternion (W + Xi + Yj + Zk).
 //
 // Conventions of the whole engine, kept by every part of it:
-//  - Right-handed world, +Y up. An element's own axes are +X right, +Y up and
-//    -Z forward: its view axis is -Z, the way it looks and the way MoveForward
-//    goes. The camera at its start pose (W 0, X 0, Y 1, Z 0, half a turn about
-//    Y) therefore looks along world +Z.
+//  - Right-handed world, +Y up. An element looks along its own +Z axis (its
+//    view axis, the way MoveForward goes) with its own +Y up, so its own -X is
+//    on its right. The camera at its start pose (W 0, X 0, Y 1, Z 0, half a
+//    turn about Y) therefore looks along world -Z with world +X on its right,
+//    and sees the front of models that face +Z, as models are usually made.
 //  - An orientation q turns the element's own axes into world axes:
 //    v_world = q * v_own * conjugate(q).
 //  - The product is Hamilton's. a.Times(b) is a * b: b is applied first, in the

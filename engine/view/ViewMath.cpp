@@ -61,6 +61,11 @@ Matrix4 viewMatrixOf(const Element3D& camera)
             v[c * 4 + row] = r[row * 3 + c];
     for (int row = 0; row < 3; ++row)
         v[12 + row] = -(r[row * 3] * pos[0] + r[row * 3 + 1] * pos[1] + r[row * 3 + 2] * pos[2]);
+    // Half a turn about Y: the camera's own +Z becomes the eye's -Z.
+    for (int c = 0; c < 4; ++c) {
+        v[c * 4] = -v[c * 4];
+        v[c * 4 + 2] = -v[c * 4 + 2];
+    }
     v[15] = 1.0;
     return v;
 }

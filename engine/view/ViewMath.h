@@ -18,7 +18,8 @@ bool isFinite(const Matrix4& m);
 // Determinant of the upper-left 3x3 block: negative for a mirroring transform.
 double determinant3(const Matrix4& m);
 Matrix4 worldMatrixOf(const Element3D& e);
-// The inverse of the camera's world matrix without its scale.
+// The inverse of the camera's world matrix without its scale, turned half a
+// turn about Y: the camera looks along its own +Z, OpenGL's eye along -Z.
 Matrix4 viewMatrixOf(const Element3D& camera);
 
 // The lens made of the look's field of view, Hither and Yon:

@@ -1,7 +1,7 @@
 // Mouse navigation in the 3D view and drops on it, through real mouse and drop
 // events. Expected poses are worked out here from the formulas, with the
 // engine's conventions (Quaternion.h): v_world = q v_own q*, the view axis own
-// -Z, Yaw(a) = q * rotation(own Y, a), Pitch(a) = q * rotation(own X, -a).
+// +Z, Yaw(a) = q * rotation(own Y, a), Pitch(a) = q * rotation(own X, a).
 #include "MainWindowFixture.h"
 
 #include "Numbers.h"
@@ -62,10 +62,10 @@ std::vector<DragCase> dragCases()
     const Q& q = startOrientation;
     const Vector3D& p = startPosition;
     return {
-        {"NoModifierTurns", {false, false, false}, {p, q * aboutY(dx / R) * aboutX(dy / R)}},
-        {"ShiftAloneTurnsToo", {false, false, true}, {p, q * aboutY(dx / R) * aboutX(dy / R)}},
-        // Sideways along the own X axis with the horizontal drag, forward along -Z with the vertical.
-        {"OptionMovesAlongItsOwnAxes", {true, false, false}, {p + turned(q, {-dx / T, 0, -dy / T}), q}},
+        {"NoModifierTurns", {false, false, false}, {p, q * aboutY(dx / R) * aboutX(-dy / R)}},
+        {"ShiftAloneTurnsToo", {false, false, true}, {p, q * aboutY(dx / R) * aboutX(-dy / R)}},
+        // Sideways along the own X axis with the horizontal drag, forward along +Z with the vertical.
+        {"OptionMovesAlongItsOwnAxes", {true, false, false}, {p + turned(q, {dx / T, 0, dy / T}), q}},
         {"OptionShiftMovesAlongItsOwnVertical", {true, false, true}, {p + turned(q, {0, dy / T, 0}), q}},
         {"CommandMovesAlongTheWorldsXAndZ", {false, true, false}, {{p.X + dx / T, p.Y, p.Z + dy / T}, q}},
         {"CommandShiftMovesAlongTheWorldsY", {false, true, true}, {{p.X, p.Y + dy / T, p.Z}, q}},

@@ -203,10 +203,10 @@ TEST_F(Panels, ShowPutsTheCameraBeforeTheSelectedObjectWhereverItLooks)
     ASSERT_TRUE(box.Bounds());
     const Bounds3D bounds = *box.Bounds();
     EXPECT_LT((bounds.Center - Vector3D{10, 20, 30}).length(), bounds.Radius);
-    // Own -Z turned a quarter about x is world +Y: backing off goes down, -Y.
+    // Own +Z turned a quarter about x is world -Y: backing off goes up, +Y.
     const Vector3D& p = camera().Position();
     EXPECT_NEAR(p.X, bounds.Center.X, 1e-9);
-    EXPECT_NEAR(p.Y, bounds.Center.Y - 2 * bounds.Radius, 1e-9);
+    EXPECT_NEAR(p.Y, bounds.Center.Y + 2 * bounds.Radius, 1e-9);
     EXPECT_NEAR(p.Z, bounds.Center.Z, 1e-9);
     EXPECT_EQ(values(camera().Orientation().W, camera().Orientation().X, camera().Orientation().Y,
                           camera().Orientation().Z),

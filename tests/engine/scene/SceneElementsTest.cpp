@@ -67,21 +67,21 @@ TEST(Quaternion, UnnormalisedAndZeroQuaternionsRotateSafely)
     expectNear(nan.rotate({1, 2, 3}), 1, 2, 3);
 }
 
-TEST(Element3D, CameraAtStartPoseLooksAlongWorldPlusZ)
+TEST(Element3D, CameraAtStartPoseLooksAlongWorldMinusZ)
 {
     Object3D camera = cameraAtStart();
     camera.MoveForward(2.0);
-    expectNear(camera.Position(), 0, 0, 2);
+    expectNear(camera.Position(), 0, 0, -2);
     camera.MoveForward(-5.0);
-    expectNear(camera.Position(), 0, 0, -3);
+    expectNear(camera.Position(), 0, 0, 3);
 }
 
 TEST(Element3D, YawTurnsLeftAndPitchTipsTheNoseDown)
 {
-    Object3D e;  // identity: looks along -Z
+    Object3D e;  // identity: looks along +Z, its left is +X
     e.Yaw(kHalfPi);
     e.MoveForward(1.0);
-    expectNear(e.Position(), -1, 0, 0);
+    expectNear(e.Position(), 1, 0, 0);
 
     Object3D f;
     f.Pitch(kHalfPi);
@@ -141,7 +141,7 @@ TEST(Element3D, ShowMovePutsTheObjectStraightAheadOfTheCamera)
     camera.Position() = b.Center;
     camera.MoveForward(-2.0 * b.Radius);
     const Vector3D toObject = b.Center - camera.Position();
-    const Vector3D forward = camera.Orientation().rotate({0, 0, -1});
+    const Vector3D forward = camera.Orientation().rotate({0, 0, 1});
     EXPECT_NEAR(toObject.length(), 3.0, 1e-9);
     EXPECT_NEAR(toObject.dot(forward), 3.0, 1e-9);
 }

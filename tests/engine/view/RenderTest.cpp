@@ -15,13 +15,14 @@ namespace {
 
 constexpr int kSide = 64;
 
-// The default camera (at the origin, looking along -Z) and objects placed
-// in front of it at z = -5.
+// The camera at its start pose (at the origin, half a turn about Y: looking
+// along -Z, +X on its right) and objects placed in front of it at z = -5.
 class Render : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Rb3DSpace::engineAvailable());
+        view.Camera()->Orientation() = {0.0, 0.0, 1.0, 0.0};
         objects = view.Objects();
     }
 
@@ -92,10 +93,10 @@ TEST_F(Render, NearerSurfaceHidesFartherOneWhateverTheOrder)
     expectColour(at(draw(), 0.5, 0.5), 0, 255, 0);
 }
 
-TEST_F(Render, CameraAtStartPoseLooksAlongPlusZWithPlusYUp)
+TEST_F(Render, CameraLooksAlongItsOwnPlusZWithPlusYUp)
 {
-    // Looking along +Z with +Y up, the camera's right is world -X.
-    view.Camera()->Orientation() = {0.0, 0.0, 1.0, 0.0};
+    // Unturned, the camera looks along +Z with +Y up: its right is world -X.
+    view.Camera()->Orientation() = {1.0, 0.0, 0.0, 0.0};
     objects->Append(objectAt(modelOf(square(0.5f, {1, 1, 1})), -1.5, 0.0, 5.0));
     objects->Append(objectAt(modelOf(square(0.5f, {1, 0, 0})), 0.0, 1.5, 5.0));
     // The squares face +Z, away from this camera: let it see their backs.
@@ -171,7 +172,7 @@ TEST_F(Render, FloodLightComesFromTheCameraWhereverItLooks)
     view.SetFloodLight(100);
     auto camera = view.Camera();
     camera->Position() = {10.0, 0.0, -5.0};
-    camera->Orientation().SetRotateAboutAxis(0.0, 1.0, 0.0, M_PI / 2);  // now looks along -X
+    camera->Orientation().SetRotateAboutAxis(0.0, 1.0, 0.0, -M_PI / 2);  // now looks along -X
     auto object = add(square(1.0f, {1, 1, 1}, false, 1.0f));
     object->Orientation().SetRotateAboutAxis(0.0, 1.0, 0.0, M_PI / 2);  // faces +X, the camera
     expectColour(at(draw(), 0.5, 0.5), 255, 255, 255);
