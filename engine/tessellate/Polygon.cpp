@@ -465,7 +465,20 @@ std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& cont
             }
         clipper.addRegion(outer, std::move(holes));
     }
-    return clipper.takeTriangles();
+    std::vector<uint32_t> triangles = clipper.takeTriangles();
+    if (triangles.empty() && !rings.empty()) {
+        // Contours that cross one another have no clean nesting and may leave
+        // no region at all: then each contour is drawn as a region of its own,
+        // which shows their union rather than nothing.
+        EarClipper each(pts, epsilon);
+        for (auto ring : rings) {
+            if (signedArea(pts, ring) < 0.0)
+                std::reverse(ring.begin(), ring.end());
+            each.addRegion(ring, {});
+        }
+        triangles = each.takeTriangles();
+    }
+    return triangles;
 }
 
 Vector3D faceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c)

@@ -136,6 +136,17 @@ TEST(Triangulate, NearlyPlanarContoursInAnyPlane)
     EXPECT_NEAR(signedArea(one, tris, normal), 3.0, 1e-6);
 }
 
+TEST(Triangulate, CrossingContoursWithoutNestingStillDrawTheirUnion)
+{
+    // Two triangles crossing like a star: each holds the other's first point,
+    // so by nesting alone both would be holes and nothing would be drawn.
+    const Contours star{{{0, 2, 0}, {-2, -3, 0}, {2, -3, 0}}, {{0, -2, 0}, {2, 3, 0}, {-2, 3, 0}}};
+    const auto triangles = triangulate(star);
+    ASSERT_FALSE(triangles.empty());
+    expectAllCounterClockwise(star, triangles);
+    EXPECT_NEAR(signedArea(star, triangles, {0, 0, 1}), 2 * 10.0, 1e-9);
+}
+
 TEST(Triangulate, DegenerateInputGivesNoTriangles)
 {
     const Contours cases[] = {
