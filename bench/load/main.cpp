@@ -6,7 +6,8 @@
 // run: reading the file's bytes plus a byte-swap pass (binary), std::from_chars
 // over the same numbers (text), and Assimp importing the same mesh as OBJ.
 // With 3DMF files as arguments: loads each and prints one tab-separated line
-// per file.
+// per file: path, triangles, lines, points, textures, the bounds' centre x, y,
+// z and radius, milliseconds, and "ok" or the error.
 
 #include "Measure.h"
 #include "MeshFiles.h"
@@ -142,7 +143,6 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 int runFiles(int argc, char** argv)
 {
-    std::printf("path\ttriangles\tlines\tpoints\ttextures\tcenter_x\tcenter_y\tcenter_z\tradius\tms\tresult\n");
     for (int i = 1; i < argc; ++i) {
         tmf::ReadResult r;
         const auto start = std::chrono::steady_clock::now();
