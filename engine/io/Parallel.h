@@ -11,7 +11,7 @@ namespace tmf {
 // Items per thread: for a copy or byte swap per item, and for the building of
 // a vertex.
 inline constexpr size_t kCheapGrain = 512 * 1024;
-inline constexpr size_t kVertexGrain = 96 * 1024;
+inline constexpr size_t kVertexGrain = 64 * 1024;
 
 // Calls work(begin, end) over [0, count) in chunks on several threads, giving
 // each thread at least `grain` items (starting a thread costs about as much
