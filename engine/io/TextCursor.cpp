@@ -38,7 +38,7 @@ void TextCursor::skipComment()
         ++p_;
 }
 
-bool TextCursor::readShortFloat(float& out)
+inline bool TextCursor::readShortFloat(float& out)
 {
     // Digits that make a whole number of at most 2^24 and a power of ten of at
     // most 10 either way: both are exact floats, so one multiplication or
@@ -79,10 +79,10 @@ bool TextCursor::readShortFloat(float& out)
     return true;
 }
 
-bool TextCursor::readFloat(float& out)
+bool TextCursor::readFloat(float& out) { return readShortFloat(out) || readLongFloat(out); }
+
+bool TextCursor::readLongFloat(float& out)
 {
-    if (readShortFloat(out))
-        return true;
     const char* q = p_;
     if (q != end_ && *q == '+')
         ++q;
@@ -99,20 +99,25 @@ bool TextCursor::readFloat(float& out)
     return true;
 }
 
-bool TextCursor::readUnsigned(uint32_t& out)
+inline bool TextCursor::readShortUnsigned(uint32_t& out)
 {
-    // The common case first: up to nine decimal digits.
     const char* q = p_;
     uint32_t quick = 0;
     int n = 0;
     for (; q != end_ && unsigned(*q - '0') < 10 && n < 9; ++q, ++n)
         quick = quick * 10 + uint32_t(*q - '0');
-    if (n > 0 && wordEndsAt(q)) {
-        out = quick;
-        p_ = q;
-        return true;
-    }
-    q = p_;
+    if (n == 0 || !wordEndsAt(q))
+        return false;
+    out = quick;
+    p_ = q;
+    return true;
+}
+
+bool TextCursor::readUnsigned(uint32_t& out) { return readShortUnsigned(out) || readLongUnsigned(out); }
+
+bool TextCursor::readLongUnsigned(uint32_t& out)
+{
+    const char* q = p_;
     bool negative = false;
     if (q != end_ && (*q == '-' || *q == '+'))
         negative = *q++ == '-';

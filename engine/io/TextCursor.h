@@ -77,8 +77,13 @@ private:
     void skipComment();
     // The common short decimal forms, parsed exactly without from_chars.
     bool readShortFloat(float& out);
-    bool readNumber(float& out) { return readFloat(out); }
-    bool readNumber(uint32_t& out) { return readUnsigned(out); }
+    // Any other float that from_chars reads (and one that only a double holds).
+    bool readLongFloat(float& out);
+    bool readNumber(float& out) { return readShortFloat(out) || readLongFloat(out); }
+    // Up to nine decimal digits; the rest: signs, hexadecimal, whole floats.
+    bool readShortUnsigned(uint32_t& out);
+    bool readLongUnsigned(uint32_t& out);
+    bool readNumber(uint32_t& out) { return readShortUnsigned(out) || readLongUnsigned(out); }
     enum class Bulk { Read, Malformed, NotPlain };
     // readNumbers over a stretch of numbers and blanks only, split between
     // threads; NotPlain when the numbers ahead are not such a stretch.
