@@ -134,12 +134,10 @@ int measure()
 
         BareLoop bare(sphere->meshes[0], kFrameSize);
         const view::Lens lens = view::lensFor(ViewLook{}, kSphereDistance - 1.0);
-        view::Matrix4 translate{};
-        translate[0] = translate[5] = translate[10] = translate[15] = 1.0;
-        translate[14] = -kSphereDistance;
-        const view::Matrix4 mvp = view::multiply(view::perspective(lens, double(kFrameSize.width()) / kFrameSize.height()), translate);
+        const Matrix4 mvp = view::perspective(lens, double(kFrameSize.width()) / kFrameSize.height()) *
+                            Matrix4::translation({0.0, 0.0, -kSphereDistance});
         float mvpf[16];
-        std::transform(mvp.begin(), mvp.end(), mvpf, [](double v) { return float(v); });
+        std::transform(mvp.m.begin(), mvp.m.end(), mvpf, [](double v) { return float(v); });
 
         const std::vector<double> ms = medianMs(samples, {[&] { bare.drawFrame(mvpf); }, frameOf(filled), frameOf(fogged), frameOf(wire)});
         const double ceiling = ms[0];

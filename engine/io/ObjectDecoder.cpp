@@ -396,6 +396,12 @@ std::unique_ptr<Payload> decodeSetting(FieldReader& r, uint32_t type)
 
 Vector3D vec(const float* f) { return {f[0], f[1], f[2]}; }
 
+// About the coordinate axis 0 (x), 1 (y) or 2 (z).
+Matrix4 rotationAboutAxis(uint32_t axis, double radians)
+{
+    return Matrix4::rotation(axis == 0 ? Vector3D{1, 0, 0} : axis == 1 ? Vector3D{0, 1, 0} : Vector3D{0, 0, 1}, radians);
+}
+
 std::unique_ptr<Payload> decodeTransform(FieldReader& r, uint32_t type)
 {
     float f[16] = {};
@@ -407,7 +413,7 @@ std::unique_ptr<Payload> decodeTransform(FieldReader& r, uint32_t type)
         const float angle = r.f32();
         if (axis > 2)
             r.fail();
-        return make(Matrix4::rotationAboutAxis(axis, angle));
+        return make(rotationAboutAxis(axis, angle));
     }
     case code::RotateAboutPoint: {
         const uint32_t axis = r.enumeration(kAxisWords);
@@ -415,8 +421,8 @@ std::unique_ptr<Payload> decodeTransform(FieldReader& r, uint32_t type)
         r.floats(f, 3);
         if (axis > 2)
             r.fail();
-        return make(Matrix4::translation(vec(f) * -1.0) * Matrix4::rotationAboutAxis(axis, angle) *
-                    Matrix4::translation(vec(f)));
+        return make(Matrix4::translation(vec(f)) *
+                    (rotationAboutAxis(axis, angle) * Matrix4::translation(vec(f) * -1.0)));
     }
     case code::RotateAboutAxis: {
         r.floats(f, 6);
@@ -425,10 +431,10 @@ std::unique_ptr<Payload> decodeTransform(FieldReader& r, uint32_t type)
         const double length = axis.length();
         if (!(length > 0))
             return make(Matrix4{});
-        return make(Matrix4::translation(vec(f) * -1.0) * Matrix4::rotation(axis * (1.0 / length), angle) *
-                    Matrix4::translation(vec(f)));
+        return make(Matrix4::translation(vec(f)) *
+                    (Matrix4::rotation(axis * (1.0 / length), angle) * Matrix4::translation(vec(f) * -1.0)));
     }
-    case code::Quaternion: r.floats(f, 4); return make(Matrix4::quaternion(f[0], f[1], f[2], f[3]));
+    case code::Quaternion: r.floats(f, 4); return make(Matrix4::rotation(Quaternion{f[0], f[1], f[2], f[3]}));
     case code::Matrix: {
         r.floats(f, 16);
         Matrix4 m;
@@ -438,9 +444,9 @@ std::unique_ptr<Payload> decodeTransform(FieldReader& r, uint32_t type)
     case code::ShaderUVTransform: {
         r.floats(f, 9);
         Matrix4 m;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                m.at(i, j) = f[i * 3 + j];
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                m(row, column) = f[column * 3 + row];
         return make(m);
     }
     default: return make(Matrix4{});  // Reset

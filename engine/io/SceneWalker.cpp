@@ -77,7 +77,7 @@ void SceneWalker::member(Node* node, DrawState& state, int depth, const std::vec
     switch (categoryOf(node)) {
     case Category::Transform:
         if (const auto* m = node->as<Matrix4>())
-            state.transform = node->type == code::Reset ? Matrix4{} : *m * state.transform;
+            state.transform = node->type == code::Reset ? Matrix4{} : state.transform * *m;
         break;
     case Category::Style: applyStyle(*node, state); break;
     case Category::AttributeSet: {

@@ -140,15 +140,15 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
                           bool translucent)
 {
     if (texture && texture->transformsUV) {
-        // (u, v, 1) * M, on the file's coordinates (v up).
+        // M * (u, v, 1), on the file's coordinates (v up).
         const Matrix4& t = texture->uvTransform;
         const auto finite = [](double x) { return std::isfinite(x) ? float(x) : 0.0f; };
         parallelFor(vertices.size(), kVertexGrain, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 float* uv = vertices[i].uv;
                 const double u = uv[0], v = 1.0 - uv[1];
-                uv[0] = finite(u * t.at(0, 0) + v * t.at(1, 0) + t.at(2, 0));
-                uv[1] = finite(1.0 - (u * t.at(0, 1) + v * t.at(1, 1) + t.at(2, 1)));
+                uv[0] = finite(u * t(0, 0) + v * t(0, 1) + t(0, 2));
+                uv[1] = finite(1.0 - (u * t(1, 0) + v * t(1, 1) + t(1, 2)));
             }
         });
     }

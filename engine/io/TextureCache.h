@@ -17,7 +17,7 @@ class Warnings;
 struct ShaderTexture {
     int texture = -1;
     bool transformsUV = false;
-    Matrix4 uvTransform;  // (u, v, 1) * M in its upper 3x3
+    Matrix4 uvTransform;  // M * (u, v, 1) in its upper 3x3
 };
 
 // Decodes the pictures of texture shaders into the model's textures, once per

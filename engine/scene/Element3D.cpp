@@ -37,17 +37,14 @@ void Element3D::Yaw(double radians)
     orientation_ = orientation_.Times(turn);
 }
 
-void Element3D::worldMatrix(double m[16]) const
+Matrix4 Element3D::worldMatrix() const
 {
-    double r[9];
-    orientation_.toMatrix3(r);
-    for (int c = 0; c < 3; ++c) {
+    Matrix4 m = Matrix4::rotation(orientation_);
+    for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row)
-            m[c * 4 + row] = r[c * 3 + row] * scale_;
-        m[c * 4 + 3] = 0.0;
-    }
-    m[12] = position_.X;
-    m[13] = position_.Y;
-    m[14] = position_.Z;
-    m[15] = 1.0;
+            m(row, c) *= scale_;
+    m(0, 3) = position_.X;
+    m(1, 3) = position_.Y;
+    m(2, 3) = position_.Z;
+    return m;
 }

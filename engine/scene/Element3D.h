@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bounds3D.h"
+#include "Matrix4.h"
 #include "Quaternion.h"
 
 #include <optional>
@@ -43,9 +44,9 @@ public:
     // Turns left by `radians` (about the element's own Y axis).
     void Yaw(double radians);
 
-    // Column-major 4x4 matrix taking the element's own coordinates to the
-    // world's: translate * rotate * scale.
-    void worldMatrix(double m[16]) const;
+    // The matrix taking the element's own coordinates to the world's:
+    // translate * rotate * scale.
+    Matrix4 worldMatrix() const;
 
     // The bounding sphere of the geometry in the element's own coordinates.
     virtual std::optional<Bounds3D> localBounds() const = 0;

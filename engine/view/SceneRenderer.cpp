@@ -173,7 +173,7 @@ GLenum modeOf(model::Primitive p)
 std::array<float, 16> toFloat(const Matrix4& m)
 {
     std::array<float, 16> f;
-    std::transform(m.begin(), m.end(), f.begin(), [](double v) { return float(v); });
+    std::transform(m.m.begin(), m.m.end(), f.begin(), [](double v) { return float(v); });
     return f;
 }
 
@@ -315,7 +315,7 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
 
 void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int level)
 {
-    const Matrix4 modelView = multiply(parent, worldMatrixOf(element));
+    const Matrix4 modelView = parent * element.worldMatrix();
     if (const auto* group = dynamic_cast<const Group3D*>(&element)) {
         if (level < kMaxNesting)
             for (int i = 0; i < group->Count(); ++i)
@@ -328,13 +328,13 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
         return;
     for (const auto& m : object->models())
         cache_->get(m);  // keeps the GPU copy even while the pose hides the object
-    const double det = determinant3(modelView);
+    const double det = modelView.determinant3();
     if (object->models().empty() || !std::isfinite(det) || det == 0.0 || !isFinite(toFloat(modelView)))
         return;
     DrawItem item{object, modelView, object->RenderBackFaces(), det < 0.0, 0.0};
     if (const std::optional<Bounds3D> bounds = object->localBounds()) {
         const Vector3D& c = bounds->Center;
-        item.depth = -(modelView[2] * c.X + modelView[6] * c.Y + modelView[10] * c.Z + modelView[14]);
+        item.depth = -modelView.transformPoint(c).Z;
         const double front = item.depth - bounds->Radius * std::cbrt(std::fabs(det));
         if (std::isfinite(front))
             nearestDepth_ = std::min(nearestDepth_, front);
@@ -375,7 +375,7 @@ void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
                 if (!placed) {
                     gl.glUniformMatrix4fv(s.modelView, 1, GL_FALSE, toFloat(item.modelView).data());
                     gl.glUniformMatrix4fv(s.modelViewProjection, 1, GL_FALSE,
-                        toFloat(multiply(projection_, item.modelView)).data());
+                        toFloat(projection_ * item.modelView).data());
                     if (item.backFaces)
                         gl.glDisable(GL_CULL_FACE);
                     else

@@ -18,55 +18,23 @@ constexpr double kDepthRatio = 1e-6;  // nearest near plane, as a share of the f
 constexpr double kNearMargin = 0.9;   // automatic near plane, as a share of the nearest depth
 }  // namespace
 
-Matrix4 multiply(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 r{};
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            double s = 0.0;
-            for (int k = 0; k < 4; ++k)
-                s += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = s;
-        }
-    return r;
-}
-
-bool isFinite(const Matrix4& m)
-{
-    return std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); });
-}
-
-double determinant3(const Matrix4& m)
-{
-    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2])
-        + m[8] * (m[1] * m[6] - m[5] * m[2]);
-}
-
-Matrix4 worldMatrixOf(const Element3D& e)
-{
-    Matrix4 m;
-    e.worldMatrix(m.data());
-    return m;
-}
-
 Matrix4 viewMatrixOf(const Element3D& camera)
 {
     double r[9];
     camera.Orientation().toMatrix3(r);
     const Vector3D& p = camera.Position();
     const double pos[3] = {p.X, p.Y, p.Z};
-    Matrix4 v{};
+    Matrix4 v;
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row)
-            v[c * 4 + row] = r[row * 3 + c];
+            v(row, c) = r[row * 3 + c];
     for (int row = 0; row < 3; ++row)
-        v[12 + row] = -(r[row * 3] * pos[0] + r[row * 3 + 1] * pos[1] + r[row * 3 + 2] * pos[2]);
+        v(row, 3) = -(r[row * 3] * pos[0] + r[row * 3 + 1] * pos[1] + r[row * 3 + 2] * pos[2]);
     // Half a turn about Y: the camera's own +Z becomes the eye's -Z.
     for (int c = 0; c < 4; ++c) {
-        v[c * 4] = -v[c * 4];
-        v[c * 4 + 2] = -v[c * 4 + 2];
+        v(0, c) = -v(0, c);
+        v(2, c) = -v(2, c);
     }
-    v[15] = 1.0;
     return v;
 }
 
@@ -93,12 +61,13 @@ Matrix4 perspective(const Lens& lens, double aspect)
     const double f = 1.0 / std::tan(lens.fovY / 2.0);
     const double n = lens.nearPlane;
     const double fa = lens.farPlane;
-    Matrix4 m{};
-    m[0] = f / (aspect > 0.0 ? aspect : 1.0);
-    m[5] = f;
-    m[10] = (fa + n) / (n - fa);
-    m[11] = -1.0;
-    m[14] = 2.0 * fa * n / (n - fa);
+    Matrix4 m;
+    m(0, 0) = f / (aspect > 0.0 ? aspect : 1.0);
+    m(1, 1) = f;
+    m(2, 2) = (fa + n) / (n - fa);
+    m(3, 2) = -1.0;
+    m(2, 3) = 2.0 * fa * n / (n - fa);
+    m(3, 3) = 0.0;
     return m;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Matrix4.h"
+
 #include <array>
 
 class Element3D;
@@ -11,13 +13,6 @@ struct ViewLook;
 // by which the look's settings become the lens, the fog and the lights.
 namespace view {
 
-using Matrix4 = std::array<double, 16>;  // column-major, as OpenGL reads it
-
-Matrix4 multiply(const Matrix4& a, const Matrix4& b);
-bool isFinite(const Matrix4& m);
-// Determinant of the upper-left 3x3 block: negative for a mirroring transform.
-double determinant3(const Matrix4& m);
-Matrix4 worldMatrixOf(const Element3D& e);
 // The inverse of the camera's world matrix without its scale, turned half a
 // turn about Y: the camera looks along its own +Z, OpenGL's eye along -Z.
 Matrix4 viewMatrixOf(const Element3D& camera);

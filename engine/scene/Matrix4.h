@@ -1,37 +1,37 @@
 #pragma once
 
+#include "Quaternion.h"
 #include "Vector3D.h"
 
 #include <array>
 
-namespace tmf {
-
-// A 4x4 matrix in the format's convention: points are row vectors, p' = p * M,
-// the translation in the last row.
+// A 4x4 transform of column vectors, p' = M * p, in double precision and
+// stored column-major as OpenGL reads it: element (row, column) is
+// m[column * 4 + row] and the translation is m[12..14]. The rows of the
+// format's matrices (whose points are row vectors) are these columns, so they
+// are copied in as they are.
 struct Matrix4 {
     std::array<double, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    double& at(int row, int column) { return m[size_t(row * 4 + column)]; }
-    double at(int row, int column) const { return m[size_t(row * 4 + column)]; }
+    double& operator()(int row, int column) { return m[size_t(column * 4 + row)]; }
+    double operator()(int row, int column) const { return m[size_t(column * 4 + row)]; }
 
     static Matrix4 translation(const Vector3D& t);
     static Matrix4 scaling(const Vector3D& s);
     // Right-handed rotation by `radians` about the unit axis through the origin.
     static Matrix4 rotation(const Vector3D& unitAxis, double radians);
-    // About the coordinate axis 0 (x), 1 (y) or 2 (z).
-    static Matrix4 rotationAboutAxis(unsigned axis, double radians);
-    // The rotation of a quaternion (w, x, y, z), normalised first.
-    static Matrix4 quaternion(double w, double x, double y, double z);
+    // The rotation of the normalised quaternion; none for a zero one.
+    static Matrix4 rotation(const Quaternion& q);
 
-    // this * o: first this, then o.
+    // this * o: first o, then this.
     Matrix4 operator*(const Matrix4& o) const;
 
     Vector3D transformPoint(const Vector3D& p) const
     {
-        const double x = p.X * at(0, 0) + p.Y * at(1, 0) + p.Z * at(2, 0) + at(3, 0);
-        const double y = p.X * at(0, 1) + p.Y * at(1, 1) + p.Z * at(2, 1) + at(3, 1);
-        const double z = p.X * at(0, 2) + p.Y * at(1, 2) + p.Z * at(2, 2) + at(3, 2);
-        const double w = p.X * at(0, 3) + p.Y * at(1, 3) + p.Z * at(2, 3) + at(3, 3);
+        const double x = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
+        const double y = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
+        const double z = m[2] * p.X + m[6] * p.Y + m[10] * p.Z + m[14];
+        const double w = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
         if (w == 1.0 || w == 0.0)
             return {x, y, z};
         return {x / w, y / w, z / w};
@@ -44,5 +44,3 @@ struct Matrix4 {
     bool isIdentity() const;
     bool operator==(const Matrix4&) const = default;
 };
-
-}  // namespace tmf
