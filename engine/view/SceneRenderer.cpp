@@ -271,7 +271,9 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
         collect(*objects, viewMatrixOf(camera), 0);
     const Lens lens = lensFor(look, nearestDepth_);
     if (lens.visible && !items_.empty()) {
-        projection_ = perspective(lens, size.height() > 0 ? double(size.width()) / size.height() : 1.0);
+        const Matrix4 projection = perspective(lens, size.height() > 0 ? double(size.width()) / size.height() : 1.0);
+        for (DrawItem& item : items_)
+            item.modelViewProjectionFloats = toFloat(projection * item.modelView);
         for (Shading& shading : shadings_)
             setFrameUniforms(shading, look, lens);
         gl.glEnable(GL_DEPTH_TEST);
@@ -329,9 +331,10 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
     for (const auto& m : object->models())
         cache_->get(m);  // keeps the GPU copy even while the pose hides the object
     const double det = modelView.determinant3();
-    if (object->models().empty() || !std::isfinite(det) || det == 0.0 || !isFinite(toFloat(modelView)))
+    const std::array<float, 16> modelViewFloats = toFloat(modelView);
+    if (object->models().empty() || !std::isfinite(det) || det == 0.0 || !isFinite(modelViewFloats))
         return;
-    DrawItem item{object, modelView, object->RenderBackFaces(), det < 0.0, 0.0};
+    DrawItem item{object, modelView, modelViewFloats, {}, object->RenderBackFaces(), det < 0.0, 0.0};
     if (const std::optional<Bounds3D> bounds = object->localBounds()) {
         const Vector3D& c = bounds->Center;
         item.depth = -modelView.transformPoint(c).Z;
@@ -373,9 +376,8 @@ void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
                 if (translucent != translucentPass || wire != s.wireframe || vertexLit != s.vertexLighting)
                     continue;
                 if (!placed) {
-                    gl.glUniformMatrix4fv(s.modelView, 1, GL_FALSE, toFloat(item.modelView).data());
-                    gl.glUniformMatrix4fv(s.modelViewProjection, 1, GL_FALSE,
-                        toFloat(projection_ * item.modelView).data());
+                    gl.glUniformMatrix4fv(s.modelView, 1, GL_FALSE, item.modelViewFloats.data());
+                    gl.glUniformMatrix4fv(s.modelViewProjection, 1, GL_FALSE, item.modelViewProjectionFloats.data());
                     if (item.backFaces)
                         gl.glDisable(GL_CULL_FACE);
                     else

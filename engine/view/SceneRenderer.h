@@ -44,7 +44,9 @@ public:
 private:
     struct DrawItem {
         const Object3D* object = nullptr;
-        Matrix4 modelView{};
+        Matrix4 modelView;
+        std::array<float, 16> modelViewFloats{};  // as the shaders take them
+        std::array<float, 16> modelViewProjectionFloats{};
         bool backFaces = false;  // drawn, lit from behind
         bool mirrored = false;   // the pose turns the winding round
         double depth = 0.0;      // of the bounds' centre, along the view
@@ -72,7 +74,6 @@ private:
     std::unique_ptr<GpuModelCache> cache_;
     std::vector<DrawItem> items_;  // kept between frames to spare allocations
     double nearestDepth_ = 0.0;
-    Matrix4 projection_{};
 };
 
 }  // namespace view
