@@ -77,9 +77,3 @@ void ListBox::RemoveRow(int row)
         setCurrentItem(nullptr);
     delete takeTopLevelItem(row);
 }
-
-void ListBox::DeleteAllRows()
-{
-    clear();
-    lastIndex_ = -1;
-}

@@ -28,7 +28,6 @@ public:
     // Removes a row, and the selection with it; later rows move up by one.
     // Out of the list: nothing.
     void RemoveRow(int row);
-    void DeleteAllRows();
 
 private:
     int lastIndex_ = -1;
