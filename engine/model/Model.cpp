@@ -1,9 +1,9 @@
 #include "Model.h"
 
+#include "Parallel.h"
+
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace model {
@@ -29,41 +29,21 @@ bool finite3(const float* p)
 template <class Result, class Visit, class Join>
 Result scanVertices(const std::vector<Mesh>& meshes, Visit visit, Join join)
 {
-    constexpr size_t kSlice = 64 * 1024;
-    const auto scan = [&visit](const Vertex* first, const Vertex* last) {
-        Result r{};
-        for (const Vertex* v = first; v != last; ++v)
-            if (finite3(v->position))
-                visit(r, *v);
-        return r;
-    };
     Result total{};
     for (const Mesh& m : meshes) {
         const size_t n = m.vertices.size();
-        const size_t slices = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), n / kSlice);
-        if (slices <= 1) {
-            join(total, scan(m.vertices.data(), m.vertices.data() + n));
-            continue;
-        }
-        std::vector<Result> results(slices);
-        std::vector<std::thread> threads;
-        threads.reserve(slices);
-        const size_t step = (n + slices - 1) / slices;
-        for (size_t t = 0; t < slices; ++t) {
-            const Vertex* first = m.vertices.data() + std::min(n, t * step);
-            const Vertex* last = m.vertices.data() + std::min(n, (t + 1) * step);
-            try {
-                threads.emplace_back([&results, &scan, t, first, last] { results[t] = scan(first, last); });
-            } catch (const std::system_error&) {
-                results[t] = scan(first, last);  // no thread to be had
-                threads.emplace_back();
+        std::vector<Result> results(std::max<size_t>(1, n / kVertexGrain));
+        parallelFor(results.size(), 1, [&](size_t first, size_t last) {
+            for (size_t s = first; s < last; ++s) {
+                const Vertex* v = m.vertices.data() + s * kVertexGrain;
+                const Vertex* end = s + 1 == results.size() ? m.vertices.data() + n : v + kVertexGrain;
+                for (; v != end; ++v)
+                    if (finite3(v->position))
+                        visit(results[s], *v);
             }
-        }
-        for (size_t t = 0; t < slices; ++t) {
-            if (threads[t].joinable())
-                threads[t].join();
-            join(total, results[t]);
-        }
+        });
+        for (const Result& r : results)
+            join(total, r);
     }
     return total;
 }

@@ -204,3 +204,23 @@ TEST(ModelBounds, SphereHoldsEveryFiniteVertexAndAPointStillHasExtent)
     m.computeBounds();
     EXPECT_FALSE(m.bounds.has_value());
 }
+
+TEST(ModelBounds, LargeMeshesScannedInSlicesMissNoVertex)
+{
+    // Several slices of 64k vertices and a remainder; the extremes sit at the
+    // first vertex, at a slice's edge and at the very last vertex.
+    model::Model m;
+    m.meshes.emplace_back();
+    auto& vs = m.meshes.back().vertices;
+    vs.resize(5 * 64 * 1024 + 7);
+    vs.front().position[0] = -4.0f;
+    vs[2 * 64 * 1024].position[1] = 2.0f;
+    vs[2 * 64 * 1024 - 1].position[1] = -2.0f;
+    vs.back().position[0] = 8.0f;
+    vs[3 * 64 * 1024].position[2] = NAN;
+    m.computeBounds();
+    ASSERT_TRUE(m.bounds.has_value());
+    EXPECT_FLOAT_EQ(m.bounds->center[0], 2.0f);
+    EXPECT_FLOAT_EQ(m.bounds->center[1], 0.0f);
+    EXPECT_FLOAT_EQ(m.bounds->radius, 6.0f);
+}

@@ -6,8 +6,6 @@
 #include <thread>
 #include <vector>
 
-namespace tmf {
-
 // Items per thread: for a copy or byte swap per item, and for the building of
 // a vertex.
 inline constexpr size_t kCheapGrain = 512 * 1024;
@@ -40,5 +38,3 @@ void parallelFor(size_t count, size_t grain, Work work)
     for (std::thread& th : pool)
         th.join();
 }
-
-}  // namespace tmf
