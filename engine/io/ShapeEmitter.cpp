@@ -177,7 +177,7 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
 }
 
 void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, const std::vector<uint8_t>& flags,
-                            const DrawState& state)
+                            const DrawState& state, bool translucent)
 {
     // Edges or points of a surface, lit like it.
     const bool edges = state.fill == DrawState::Edges;
@@ -197,7 +197,6 @@ void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, cons
                 indices.push_back(v);
     }
     const ShaderTexture* texture = textureOf(s.attributes.shader);
-    const bool translucent = std::any_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color[3] < 1; });
     finish(edges ? Primitive::Lines : Primitive::Points, materialFor(s.attributes, state, true, texture), texture,
            std::move(vertices), std::move(indices), state, translucent);
 }
@@ -338,12 +337,11 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
         s.face = {};
     }
     std::atomic<bool> broken = false;
-    const bool badPositions = anyBad;
     parallelFor(count * per, kCheapGrain, [&](size_t begin, size_t end) {
         bool any = false;
         for (size_t i = begin; i < end; ++i)
             any |= s.indices[i] >= nv;
-        if (badPositions)
+        if (anyBad)
             for (size_t i = begin; i < end && !any; ++i)
                 any = flags[s.indices[i]] & BadPosition;
         if (any)
@@ -390,7 +388,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     }
 
     if (triangles && state.fill != DrawState::Filled) {
-        emitFill(s, std::move(vertices), flags, state);
+        emitFill(s, std::move(vertices), flags, state, translucent);
     } else if (s.face.anyGiven() || (triangles && state.flat && !s.generated)) {
         emitPerFace(s, frame, vertices, state);
     } else {

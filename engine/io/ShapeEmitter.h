@@ -27,7 +27,7 @@ private:
     void emitPerFace(Shape& shape, const Frame& frame, const std::vector<model::Vertex>& vertices,
                      const DrawState& state);
     void emitFill(const Shape& shape, std::vector<model::Vertex>&& vertices, const std::vector<uint8_t>& flags,
-                  const DrawState& state);
+                  const DrawState& state, bool translucent);
     const ShaderTexture* textureOf(const Node* shader);
     Material materialFor(const Attributes& a, const DrawState& state, bool lit, const ShaderTexture* texture) const;
     void finish(model::Primitive primitive, const Material& material, const ShaderTexture* texture,
