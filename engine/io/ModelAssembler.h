@@ -12,7 +12,6 @@ struct Material {
     float specular[3] = {0, 0, 0};
     float specularControl = 0;  // 0: no highlight
     bool lit = true;
-    bool operator==(const Material&) const = default;
 };
 
 // Collects drawn pieces into the model's meshes: pieces that draw alike (same
