@@ -37,8 +37,8 @@ constexpr std::array<const char*, 7> cameraKeys = {
 constexpr std::array<const char*, 7> objectPoseSuffixes = {
     "_POSITION_X",    "_POSITION_Y",    "_POSITION_Z",   "_ORIENTATION_W",
     "_ORIENTATION_X", "_ORIENTATION_Y", "_ORIENTATION_Z"};
-// The lines of an object's record after its path.
-constexpr int recordValueLines = 8;
+// The lines of an object's record after its path: its pose, then its scale.
+constexpr int recordValueLines = int(objectPoseSuffixes.size()) + 1;
 // Failing records reported each by its own message; the rest share one.
 constexpr int recordMessagesShown = 3;
 
