@@ -117,9 +117,11 @@ private:
     bool readable_ = false;
 };
 
-// Reads a file held in memory. Large arrays of binary files are not copied
-// out of it: the data must stay until the model is made.
-ReadResult read(const uint8_t* data, size_t size)
+}  // namespace
+
+// Large arrays of binary files are not copied out of the data: it must stay
+// until the model is made.
+ReadResult readMemory(const uint8_t* data, size_t size)
 {
     Warnings warnings;
     const Encoding encoding = encodingOf(data, size);
@@ -149,13 +151,6 @@ ReadResult read(const uint8_t* data, size_t size)
     }
 }
 
-}  // namespace
-
-ReadResult readMemory(const uint8_t* data, size_t size)
-{
-    return read(data, size);
-}
-
 ReadResult readFile(const std::string& path)
 {
     MappedFile file(path);
@@ -163,7 +158,7 @@ ReadResult readFile(const std::string& path)
         return failure("cannot open the file", Warnings{});
     if (!file.readable())
         return failure("cannot read the file", Warnings{});
-    return read(file.data(), file.size());
+    return readMemory(file.data(), file.size());
 }
 
 }  // namespace tmf
