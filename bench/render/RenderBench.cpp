@@ -5,6 +5,7 @@
 //                                               added object is first shown
 // LP_NUM_THREADS sets llvmpipe's threads; unset, every core is used.
 #include "BareLoop.h"
+#include "CameraMoves.h"
 #include "GeneratedScene.h"
 #include "OffscreenRenderer.h"
 #include "Rb3DSpace.h"
@@ -184,10 +185,8 @@ int renderFile(const QString& path, const QString& out, const QString& sizeText)
     const auto camera = view.Camera();
     camera->Position() = {0.0, 0.0, 0.0};
     camera->Orientation() = {0.0, 0.0, 1.0, 0.0};
-    if (const std::optional<Bounds3D> bounds = object->ComputeBounds(1)) {
-        camera->Position() = bounds->Center;
-        camera->MoveForward(-2.0 * bounds->Radius);
-    }
+    if (const std::optional<Bounds3D> bounds = object->ComputeBounds(1))
+        moveCameraToSee(*camera, *bounds);
     const QImage picture = view.renderToImage(size);
     if (picture.isNull() || !picture.save(out)) {
         std::fprintf(stderr, "Could not render or write %s\n", qPrintable(out));
