@@ -8,6 +8,8 @@ namespace tess {
 
 // Triangulates a planar (or nearly planar) polygon given as one or more
 // contours, holes included, by the even-odd rule; concave contours are fine.
+// Contours that cross one another so that the rule leaves no region at all
+// give the union of the contours instead.
 // Points are numbered across the contours in order (contour 0 first). Returns
 // three indices per triangle, wound like the first contour. Degenerate input
 // (fewer than three distinct points, non-finite points) gives no triangles, and
