@@ -10,10 +10,7 @@
 
 namespace {
 
-Rb3DSpace* mainView()
-{
-    return MainWindow::instance()->findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace"));
-}
+Rb3DSpace* mainView() { return MainWindow::instance()->view(); }
 
 // Opens the maker's web site, or one of its pages, in the browser.
 bool showWebPage(const char* path)

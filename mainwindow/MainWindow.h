@@ -52,6 +52,9 @@ public:
     // Shows the selected element's position, orientation and scale in the
     // properties fields, then takes the keyboard focus from them.
     void updateProperties();
+    // The 3D view and the objects' list, found by name.
+    Rb3DSpace* view() const;
+    ListBox* objectsList() const;
 
     // The window's bounds: the place of its frame on the screen and the size of
     // the area that holds the controls (660 x 520 at first).
@@ -106,9 +109,6 @@ protected:
 private:
     MainWindow();
     void CreateControls();
-    // The controls, found by name.
-    Rb3DSpace* view() const;
-    ListBox* objectsList() const;
     // What the window holds besides the area of the controls (the menu bar).
     QSize chrome();
 

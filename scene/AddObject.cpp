@@ -29,7 +29,7 @@ void App::open3DMFDocument(const std::optional<FolderItem>& item)
 {
     // The question runs the event loop: the window may be closed meanwhile.
     const QPointer<MainWindow> window = MainWindow::instance();
-    const QPointer<Rb3DSpace> view = window->findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace"));
+    const QPointer<Rb3DSpace> view = window->view();
     if (!item || !item->Exists()) {
         displayMessage(FileNotExistMessage());
     } else if (const std::shared_ptr<Object3D> object = appendObjectToScene(*item); !object) {

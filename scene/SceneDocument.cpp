@@ -42,15 +42,9 @@ constexpr int recordValueLines = int(objectPoseSuffixes.size()) + 1;
 // Failing records reported each by its own message; the rest share one.
 constexpr int recordMessagesShown = 3;
 
-Rb3DSpace* mainView()
-{
-    return MainWindow::instance()->findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace"));
-}
+Rb3DSpace* mainView() { return MainWindow::instance()->view(); }
 
-ListBox* objectsList()
-{
-    return MainWindow::instance()->findChild<ListBox*>(QStringLiteral("ObjectsListBox"));
-}
+ListBox* objectsList() { return MainWindow::instance()->objectsList(); }
 
 void writeValue(TextOutputStream& stream, const QString& key, double value)
 {
