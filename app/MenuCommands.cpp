@@ -86,30 +86,19 @@ bool App::OptionsFog_Action()
     return true;
 }
 
+// Every object takes the new setting, and so do those added later.
 bool App::OptionsBackFaces_Action()
 {
-    MainWindow::instance()->areBackFacesRendered_ = !MainWindow::instance()->areBackFacesRendered_;
-    const std::shared_ptr<Group3D> objects = mainView()->Objects();
-    for (int i = 0; objects && i < objects->Count(); ++i)
-        if (const std::shared_ptr<Element3D> object = objects->Item(i))
-            object->SetRenderBackFaces(MainWindow::instance()->areBackFacesRendered_);
+    SceneModel& scene = MainWindow::instance()->scene();
+    scene.setBackFacesRendered(!scene.backFacesRendered());
     mainView()->Update();
     return true;
 }
 
 bool App::OptionsReset_Action()
 {
-    MainWindow* window = MainWindow::instance();
-    Vector3D& position = mainView()->Camera()->Position();
-    Quaternion& orientation = mainView()->Camera()->Orientation();
-    position.X = window->cameraInitialPositionX_;
-    position.Y = window->cameraInitialPositionY_;
-    position.Z = window->cameraInitialPositionZ_;
-    orientation.X = window->cameraInitialOrientationX_;
-    orientation.Y = window->cameraInitialOrientationY_;
-    orientation.Z = window->cameraInitialOrientationZ_;
-    orientation.W = window->cameraInitialOrientationW_;
-    window->updateProperties();
+    MainWindow::instance()->scene().resetCamera();
+    MainWindow::instance()->updateProperties();
     mainView()->Update();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Rb3DSpace.h"
 #include "ScreenPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -60,6 +61,7 @@ MainWindow::MainWindow() : content_(new QWidget(this))
     setMaximumSize(largestSide, largestSide);
     resize(designSize);
     CreateControls();
+    followScene();
     content_->installEventFilter(this);
 }
 
@@ -74,6 +76,8 @@ void MainWindow::CreateControls()
 
     auto* view = new Rb3DSpace(content_);
     view->setObjectName(QStringLiteral("MainRb3DSpace"));
+    view->showScene(scene_.camera(), scene_.objects(), scene_.sharedLook());
+    connect(view, &Rb3DSpace::lookChanged, &scene_, &SceneModel::viewSettingsChanged);
     layout->add(view, {10, 10, 500, 500}, L::Left | L::Top | L::Right | L::Bottom);
     // Qt shows a tooltip's carriage return as nothing: break the line as the platform does.
     view->setToolTip(QString(MainRb3DSpaceHelpTag()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -171,6 +175,31 @@ void MainWindow::CreateControls()
     connect(show, &QPushButton::clicked, this, &MainWindow::ShowBevelButton_Action);
 }
 
+void MainWindow::followScene()
+{
+    connect(&scene_, &SceneModel::objectAdded, this, [this](int index) {
+        ListBox* list = objectsList();
+        list->AddRow(scene_.objectName(index));
+        list->SetCell(list->LastIndex(), 1, scene_.objectPath(index));
+    });
+    connect(&scene_, &SceneModel::objectRemoved, this, [this](int index) { objectsList()->RemoveRow(index); });
+    connect(&scene_, &SceneModel::selectionChanged, this, &MainWindow::showSelection);
+    // The waiting cursor shows while a file is read.
+    connect(&scene_, &SceneModel::readStarted, this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+    connect(&scene_, &SceneModel::readFinished, this, [] { QApplication::restoreOverrideCursor(); });
+}
+
+// The camera radio button is on unless an object of the list is selected; its
+// row is the list's selected one.
+void MainWindow::showSelection()
+{
+    const int index = scene_.selectedIndex();
+    if (objectsList()->ListIndex() != index)
+        objectsList()->SetListIndex(index);
+    findChild<QRadioButton*>(index >= 0 ? QStringLiteral("ObjectsRadioButton") : QStringLiteral("CameraRadioButton"))
+        ->setChecked(true);
+}
+
 Rb3DSpace* MainWindow::view() const { return findChild<Rb3DSpace*>(QStringLiteral("MainRb3DSpace")); }
 
 ListBox* MainWindow::objectsList() const { return findChild<ListBox*>(QStringLiteral("ObjectsListBox")); }
@@ -188,25 +217,14 @@ void MainWindow::MainRb3DSpace_Open()
     if (const auto type = FileTypes::Type3DMFDocument())
         view->AcceptFileDrop(QString(*type), type->extensionList());
     halfPi_ = std::acos(0.0);
-    translationPrecision_ = 100;
-    rotationPrecision_ = 5000;
+    scene_.setTranslationPrecision(100);
+    scene_.setRotationPrecision(5000);
     const std::shared_ptr<Object3D> camera = view->Camera();
-    camera->Position().X = 0.0;
-    camera->Position().Y = 0.0;
-    camera->Position().Z = 0.0;
-    camera->Orientation().W = 0.0;
-    camera->Orientation().X = 0.0;
-    camera->Orientation().Y = 1.0;
-    camera->Orientation().Z = 0.0;
+    camera->Position() = {0.0, 0.0, 0.0};
+    camera->SetOrientation({0.0, 0.0, 1.0, 0.0});
     view->SetSkyColor(QColor(0, 0, 0));
-    cameraInitialPositionX_ = camera->Position().X;
-    cameraInitialPositionY_ = camera->Position().Y;
-    cameraInitialPositionZ_ = camera->Position().Z;
-    cameraInitialOrientationW_ = camera->Orientation().W;
-    cameraInitialOrientationX_ = camera->Orientation().X;
-    cameraInitialOrientationY_ = camera->Orientation().Y;
-    cameraInitialOrientationZ_ = camera->Orientation().Z;
-    selectedObject_ = camera;
+    scene_.setCameraStartPose(camera->pose());
+    scene_.selectCamera();
 }
 
 void MainWindow::Event_Open()
@@ -230,7 +248,7 @@ void MainWindow::Event_Open()
     restoringBounds_ = false;
     transparency_ = 0;
     SetTransparencyMBS(this, transparency_);
-    areBackFacesRendered_ = false;
+    scene_.setBackFacesRendered(false);
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -254,20 +272,20 @@ void MainWindow::Event_Close()
 
 void MainWindow::updateProperties()
 {
-    if (selectedObject_) {
+    if (const std::shared_ptr<Element3D>& selected = scene_.selected()) {
         auto show = [this](const char* fieldName, double value) {
             auto* field = findChild<QLineEdit*>(QLatin1String(fieldName));
             field->setText(Str(value));
             field->setCursorPosition(0);  // the number's start shows when it is longer than the field
         };
-        show("XPositionEditField", selectedObject_->Position().X);
-        show("YPositionEditField", selectedObject_->Position().Y);
-        show("ZPositionEditField", selectedObject_->Position().Z);
-        show("WOrientationEditField", selectedObject_->Orientation().W);
-        show("XOrientationEditField", selectedObject_->Orientation().X);
-        show("YOrientationEditField", selectedObject_->Orientation().Y);
-        show("ZOrientationEditField", selectedObject_->Orientation().Z);
-        show("SScaleEditField", selectedObject_->Scale());
+        show("XPositionEditField", selected->Position().X);
+        show("YPositionEditField", selected->Position().Y);
+        show("ZPositionEditField", selected->Position().Z);
+        show("WOrientationEditField", selected->Orientation().W);
+        show("XOrientationEditField", selected->Orientation().X);
+        show("YOrientationEditField", selected->Orientation().Y);
+        show("ZOrientationEditField", selected->Orientation().Z);
+        show("SScaleEditField", selected->Scale());
     }
     setFocus(Qt::OtherFocusReason);
 }

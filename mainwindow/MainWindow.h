@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Element3D.h"
+#include "SceneModel.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -16,6 +17,11 @@ class Rb3DSpace;
 // the properties panel (position, orientation and scale of the selected
 // element) and the selection panel (the camera or one object, the object list,
 // "+", "-" and "Show") on the right.
+//
+// The window shows the scene model it holds (scene()) and changes it through
+// the model; it keeps no copy of it. The properties that other parts of the
+// program know by name (selectedObject_, the camera's start pose, the
+// precisions, areBackFacesRendered_) are read from the model.
 //
 // Controls are found by their Qt object names ("MainRb3DSpace" is an
 // Rb3DSpace, "ObjectsListBox" a ListBox, "CameraRadioButton" a QRadioButton,
@@ -52,6 +58,9 @@ public:
     // Shows the selected element's position, orientation and scale in the
     // properties fields, then takes the keyboard focus from them.
     void updateProperties();
+    // The scene the window shows.
+    SceneModel& scene() { return scene_; }
+    const SceneModel& scene() const { return scene_; }
     // The 3D view and the objects' list, found by name.
     Rb3DSpace* view() const;
     ListBox* objectsList() const;
@@ -67,22 +76,24 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
 
-    // Properties, read and written by the rest of the program.
+    // The window's own properties.
     qint32 mouseDownX_ = 0;
     qint32 mouseDownY_ = 0;
     double halfPi_ = 0.0;
-    double cameraInitialPositionX_ = 0.0;
-    double cameraInitialPositionY_ = 0.0;
-    double cameraInitialPositionZ_ = 0.0;
-    double cameraInitialOrientationW_ = 0.0;
-    double cameraInitialOrientationX_ = 0.0;
-    double cameraInitialOrientationZ_ = 0.0;
-    double cameraInitialOrientationY_ = 0.0;
-    std::shared_ptr<Element3D> selectedObject_;
-    qint32 translationPrecision_ = 0;
-    qint32 rotationPrecision_ = 0;
     qint32 transparency_ = 0;
-    bool areBackFacesRendered_ = false;
+
+    // The properties kept by the scene model, under the window's names.
+    const std::shared_ptr<Element3D>& selectedObject_() const { return scene_.selected(); }
+    double cameraInitialPositionX_() const { return scene_.cameraStartPose().position.X; }
+    double cameraInitialPositionY_() const { return scene_.cameraStartPose().position.Y; }
+    double cameraInitialPositionZ_() const { return scene_.cameraStartPose().position.Z; }
+    double cameraInitialOrientationW_() const { return scene_.cameraStartPose().orientation.W; }
+    double cameraInitialOrientationX_() const { return scene_.cameraStartPose().orientation.X; }
+    double cameraInitialOrientationY_() const { return scene_.cameraStartPose().orientation.Y; }
+    double cameraInitialOrientationZ_() const { return scene_.cameraStartPose().orientation.Z; }
+    qint32 translationPrecision_() const { return scene_.translationPrecision(); }
+    qint32 rotationPrecision_() const { return scene_.rotationPrecision(); }
+    bool areBackFacesRendered_() const { return scene_.backFacesRendered(); }
 
     // The window's localisable texts.
     static QString PropertiesGroupBoxCaption();
@@ -109,9 +120,13 @@ protected:
 private:
     MainWindow();
     void CreateControls();
+    // The list, the radio buttons and the cursor follow the model.
+    void followScene();
+    void showSelection();
     // What the window holds besides the area of the controls (the menu bar).
     QSize chrome();
 
+    SceneModel scene_;
     QWidget* content_;
     bool opened_ = false;
     bool restoringBounds_ = false;

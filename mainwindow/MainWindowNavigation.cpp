@@ -29,12 +29,12 @@ bool MainWindow::MainRb3DSpace_MouseDown(int X, int Y)
 // of 0 leaves the motions that it divides still.
 void MainWindow::MainRb3DSpace_MouseDrag(int X, int Y)
 {
-    if (!selectedObject_)
+    if (!scene_.selected())
         return;
-    Element3D& element = *selectedObject_;
+    Element3D& element = *scene_.selected();
     const ModifierKeys keys = Services::current().modifierKeys();
-    const qint32 T = translationPrecision_;
-    const qint32 R = rotationPrecision_;
+    const qint32 T = scene_.translationPrecision();
+    const qint32 R = scene_.rotationPrecision();
     if (!keys.option && !keys.command) {
         if (R != 0) {
             Quaternion turn;

@@ -20,21 +20,21 @@
 // position or scale would put the element out of sight for good.
 void MainWindow::ApplyBevelButton_Action()
 {
-    if (selectedObject_) {
+    if (const std::shared_ptr<Element3D>& selected = scene_.selected()) {
         auto typed = [this](const char* fieldName, double current) {
             const double value = CDbl(findChild<QLineEdit*>(QLatin1String(fieldName))->text());
             return std::isfinite(value) ? value : current;
         };
-        Vector3D& position = selectedObject_->Position();
+        Vector3D& position = selected->Position();
         position.X = typed("XPositionEditField", position.X);
         position.Y = typed("YPositionEditField", position.Y);
         position.Z = typed("ZPositionEditField", position.Z);
-        Quaternion& orientation = selectedObject_->Orientation();
+        Quaternion& orientation = selected->Orientation();
         orientation.W = typed("WOrientationEditField", orientation.W);
         orientation.X = typed("XOrientationEditField", orientation.X);
         orientation.Y = typed("YOrientationEditField", orientation.Y);
         orientation.Z = typed("ZOrientationEditField", orientation.Z);
-        selectedObject_->SetScale(typed("SScaleEditField", selectedObject_->Scale()));
+        selected->SetScale(typed("SScaleEditField", selected->Scale()));
     }
     updateProperties();
     view()->Update();
@@ -44,21 +44,14 @@ void MainWindow::CameraRadioButton_Action()
 {
     for (int row = 0; row < objectsList()->ListCount(); ++row)
         objectsList()->SetSelected(row, false);
-    selectedObject_ = view()->Camera();
+    scene_.selectCamera();
     updateProperties();
 }
 
+// The model's selection shows in the radio buttons (showSelection).
 void MainWindow::ObjectsListBox_Change()
 {
-    const int row = objectsList()->ListIndex();
-    if (row >= 0) {
-        findChild<QRadioButton*>(QStringLiteral("ObjectsRadioButton"))->setChecked(true);
-        const std::shared_ptr<Group3D> objects = view()->Objects();
-        selectedObject_ = objects ? objects->Item(row) : nullptr;
-    } else {
-        findChild<QRadioButton*>(QStringLiteral("CameraRadioButton"))->setChecked(true);
-        selectedObject_ = view()->Camera();
-    }
+    scene_.selectObject(objectsList()->ListIndex());
     updateProperties();
 }
 
@@ -68,16 +61,13 @@ void MainWindow::OpenBevelButton_Action()
     App::instance()->open3DMFDocument(Services::current().GetOpenFolderItem(type ? type->Name : QString()));
 }
 
+// The model takes the object from the group and the list, and selects the camera.
 void MainWindow::RemoveBevelButton_Action()
 {
     const int row = objectsList()->ListIndex();
-    const std::shared_ptr<Group3D> objects = view()->Objects();
-    if (row < 0 || !objects)
+    if (row < 0 || !view()->Objects())
         return;
-    objects->Remove(row);
-    objectsList()->RemoveRow(objectsList()->ListIndex());
-    findChild<QRadioButton*>(QStringLiteral("CameraRadioButton"))->setChecked(true);
-    selectedObject_ = view()->Camera();
+    scene_.removeObject(row);
     updateProperties();
     view()->Update();
 }
@@ -85,13 +75,12 @@ void MainWindow::RemoveBevelButton_Action()
 void MainWindow::ShowBevelButton_Action()
 {
     const int row = objectsList()->ListIndex();
-    const std::shared_ptr<Group3D> objects = view()->Objects();
-    if (row < 0 || !objects)
+    if (row < 0 || !view()->Objects())
         return;
-    if (const std::shared_ptr<Element3D> object = objects->Item(row)) {
-        object->SetBounds(object->ComputeBounds(1));
+    if (const std::shared_ptr<Object3D> object = scene_.object(row)) {
+        object->SetBounds(object->ComputeBounds());
         if (object->Bounds())
-            moveCameraToSee(*view()->Camera(), *object->Bounds());
+            moveCameraToSee(*scene_.camera(), *object->Bounds());
     }
     updateProperties();
     view()->Update();

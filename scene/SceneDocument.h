@@ -1,14 +1,33 @@
 #pragma once
 
-#include "FolderItem.h"
-#include "Object3D.h"
+#include "ReadError.h"
 
-#include <memory>
+#include <QString>
 
-// Adds the 3DMF file to the scene as a new object: its shapes read by the 3D
-// engine, its back faces rendered as the main window's setting says, appended
-// to the 3D view's object group and, with the file's name and absolute path, to
-// the object list, so that the two keep the same index. Gives the object; none,
-// with nothing added and nothing shown, when the engine cannot read the file.
-// The busy cursor shows while the file is read.
-std::shared_ptr<Object3D> appendObjectToScene(const FolderItem& file);
+#include <functional>
+
+class SceneModel;
+class TextInputStream;
+class TextOutputStream;
+
+// The ".scene" document: the camera's pose, then for every object its file's
+// absolute path, position, orientation and scale, one value a line
+// ("KEY = value"). The keys are written for people; the reader goes by line
+// position alone.
+
+// Writes the model's scene.
+void writeSceneDocument(const SceneModel& scene, TextOutputStream& stream);
+
+// A record of the document whose object could not be loaded.
+struct RecordFailure {
+    QString path;
+    ReadError error;
+};
+
+// Replaces the model's scene with the document's and selects the camera. A
+// record whose object cannot be loaded goes to `failed`, and the reading goes
+// on with the next record. Past the document's end every value reads as 0. A
+// number that is not finite leaves its component as it was; the result says
+// whether there was one.
+bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
+                       const std::function<void(const RecordFailure&)>& failed);

@@ -185,7 +185,7 @@ int renderFile(const QString& path, const QString& out, const QString& sizeText)
     const auto camera = view.Camera();
     camera->Position() = {0.0, 0.0, 0.0};
     camera->Orientation() = {0.0, 0.0, 1.0, 0.0};
-    if (const std::optional<Bounds3D> bounds = object->ComputeBounds(1))
+    if (const std::optional<Bounds3D> bounds = object->ComputeBounds())
         moveCameraToSee(*camera, *bounds);
     const QImage picture = view.renderToImage(size);
     if (picture.isNull() || !picture.save(out)) {

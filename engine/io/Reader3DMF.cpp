@@ -70,9 +70,10 @@ bool parse(const uint8_t* data, size_t size, Encoding encoding, Document& doc, W
     return true;
 }
 
-ReadResult failure(std::string error, const Warnings& warnings)
+ReadResult failure(ReadFailure kind, std::string error, const Warnings& warnings)
 {
     ReadResult r;
+    r.failure = kind;
     r.error = std::move(error);
     r.warnings = warnings.list();
     return r;
@@ -126,13 +127,13 @@ ReadResult readMemory(const uint8_t* data, size_t size)
     Warnings warnings;
     const Encoding encoding = encodingOf(data, size);
     if (encoding == Encoding::None)
-        return failure("not a 3DMF file", warnings);
+        return failure(ReadFailure::NotA3DMF, "not a 3DMF file", warnings);
     try {
         auto model = std::make_shared<model::Model>();
         {
             Document doc;
             if (!parse(data, size, encoding, doc, warnings))
-                return failure("not a 3DMF file", warnings);
+                return failure(ReadFailure::NotA3DMF, "not a 3DMF file", warnings);
             // Shared objects may be drawn many times over; the budgets keep a
             // small file from asking for unbounded time and memory.
             const size_t vertices = (size_t(1) << 22) + 16 * size;
@@ -141,13 +142,13 @@ ReadResult readMemory(const uint8_t* data, size_t size)
         }
         model->computeBounds();
         if (model->meshes.empty() || !model->bounds)
-            return failure("the file holds nothing to draw", warnings);
+            return failure(ReadFailure::NothingToDraw, "the file holds nothing to draw", warnings);
         ReadResult r;
         r.model = std::move(model);
         r.warnings = warnings.list();
         return r;
     } catch (const std::bad_alloc&) {
-        return failure("the file is too large to read", warnings);
+        return failure(ReadFailure::TooLarge, "the file is too large to read", warnings);
     }
 }
 
@@ -155,9 +156,9 @@ ReadResult readFile(const std::string& path)
 {
     MappedFile file(path);
     if (!file.opened())
-        return failure("cannot open the file", Warnings{});
+        return failure(ReadFailure::CannotOpen, "cannot open the file", Warnings{});
     if (!file.readable())
-        return failure("cannot read the file", Warnings{});
+        return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
     return readMemory(file.data(), file.size());
 }
 

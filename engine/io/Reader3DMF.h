@@ -12,10 +12,21 @@
 // geometry.
 namespace tmf {
 
+// Why a read gave no geometry.
+enum class ReadFailure {
+    None,           // it gave geometry
+    CannotOpen,     // the file could not be opened
+    CannotRead,     // it opened but its bytes could not be read (a folder...)
+    NotA3DMF,       // the data is not 3DMF
+    NothingToDraw,  // 3DMF, but nothing in it could be drawn
+    TooLarge,       // reading it needed more memory than there is
+};
+
 struct ReadResult {
     // The geometry read; none when the data is not 3DMF or yields nothing to draw.
     std::shared_ptr<model::Model> model;
-    // Why there is no model (empty when there is one).
+    // Why there is no model: its kind, and in words (empty when there is one).
+    ReadFailure failure = ReadFailure::None;
     std::string error;
     // What was skipped or repaired on the way (damaged or unknown objects...).
     std::vector<std::string> warnings;

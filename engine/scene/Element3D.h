@@ -2,7 +2,7 @@
 
 #include "Bounds3D.h"
 #include "Matrix4.h"
-#include "Quaternion.h"
+#include "Pose.h"
 
 #include <optional>
 
@@ -15,14 +15,18 @@ public:
 
     // The element's own vector and quaternion: setting a component moves or
     // turns the element in place.
-    Vector3D& Position() { return position_; }
-    const Vector3D& Position() const { return position_; }
-    Quaternion& Orientation() { return orientation_; }
-    const Quaternion& Orientation() const { return orientation_; }
-    void SetOrientation(const Quaternion& q) { orientation_ = q; }
+    Vector3D& Position() { return pose_.position; }
+    const Vector3D& Position() const { return pose_.position; }
+    Quaternion& Orientation() { return pose_.orientation; }
+    const Quaternion& Orientation() const { return pose_.orientation; }
+    void SetOrientation(const Quaternion& q) { pose_.orientation = q; }
 
-    double Scale() const { return scale_; }
-    void SetScale(double s) { scale_ = s; }
+    double Scale() const { return pose_.scale; }
+    void SetScale(double s) { pose_.scale = s; }
+
+    // The position, orientation and scale together.
+    const Pose& pose() const { return pose_; }
+    void setPose(const Pose& pose) { pose_ = pose; }
 
     bool RenderBackFaces() const { return renderBackFaces_; }
     void SetRenderBackFaces(bool on) { renderBackFaces_ = on; }
@@ -33,8 +37,8 @@ public:
 
     // The bounding sphere of the element's geometry in world coordinates (after
     // its position, orientation and scale), or none when it holds no geometry or
-    // its pose is not finite. Type 1 is the only type; any type gives the same.
-    std::optional<Bounds3D> ComputeBounds(int type) const;
+    // its pose is not finite.
+    std::optional<Bounds3D> ComputeBounds() const;
 
     // Moves along the element's own view axis (+Z); a negative distance moves back.
     void MoveForward(double distance);
@@ -52,9 +56,7 @@ public:
     virtual std::optional<Bounds3D> localBounds() const = 0;
 
 private:
-    Vector3D position_;
-    Quaternion orientation_;
-    double scale_ = 1.0;
+    Pose pose_;
     bool renderBackFaces_ = false;
     std::optional<Bounds3D> bounds_;
 };

@@ -24,6 +24,6 @@ std::optional<Bounds3D> Group3D::localBounds() const
     std::optional<Bounds3D> all;
     for (const auto& item : items_)
         if (item)
-            all = enclose(all, item->ComputeBounds(1));
+            all = enclose(all, item->ComputeBounds());
     return all;
 }

@@ -1,19 +1,5 @@
 #include "Object3D.h"
 
-#include "io/Reader3DMF.h"
-
-bool Object3D::AddShapeFromFile(const std::string& path, int /*insertPos*/, std::string* error)
-{
-    tmf::ReadResult result = tmf::readFile(path);
-    if (!result.model) {
-        if (error)
-            *error = result.error;
-        return false;
-    }
-    addModel(std::move(result.model));
-    return true;
-}
-
 void Object3D::addModel(std::shared_ptr<const model::Model> m)
 {
     if (m)

@@ -4,19 +4,13 @@
 #include "model/Model.h"
 
 #include <memory>
-#include <string>
+#include <vector>
 
-// An element whose geometry is read from 3DMF files. The camera is an Object3D
-// without geometry.
+// An element that draws geometry read elsewhere (from 3DMF files, by the
+// reader). The camera is an Object3D without geometry.
 class Object3D : public Element3D {
 public:
-    // Reads the 3DMF file at `path` and adds its shapes to the object's geometry.
-    // `insertPos` -1 appends (the only position used). Returns false, with the
-    // reason in `error` when given, when the file is not readable 3DMF or holds
-    // nothing to draw; the object is then unchanged.
-    bool AddShapeFromFile(const std::string& path, int insertPos = -1, std::string* error = nullptr);
-
-    // Adds already-read geometry (used by AddShapeFromFile and by tests).
+    // Adds read geometry; none adds nothing.
     void addModel(std::shared_ptr<const model::Model> m);
 
     // The pieces of geometry, each drawn with this object's pose. Shared and

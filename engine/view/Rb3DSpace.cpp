@@ -3,7 +3,6 @@
 #include "OffscreenRenderer.h"
 #include "SceneRenderer.h"
 #include "ScopedCurrentContext.h"
-#include "ViewLook.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,7 +47,7 @@ bool probeEngine()
 struct Rb3DSpace::Impl {
     std::shared_ptr<Object3D> camera = std::make_shared<Object3D>();
     std::shared_ptr<Group3D> objects = std::make_shared<Group3D>();
-    ViewLook look;
+    std::shared_ptr<ViewLook> look = std::make_shared<ViewLook>();
     std::unique_ptr<view::SceneRenderer> renderer;  // lives in the widget's context
     std::unique_ptr<view::OffscreenRenderer> offscreen;
     QSize pixelSize;  // of the framebuffer drawn into
@@ -93,6 +92,14 @@ Rb3DSpace::~Rb3DSpace()
     }
 }
 
+void Rb3DSpace::showScene(std::shared_ptr<Object3D> camera, std::shared_ptr<Group3D> objects,
+                          std::shared_ptr<ViewLook> look)
+{
+    d->camera = std::move(camera);
+    d->objects = std::move(objects);
+    d->look = std::move(look);
+}
+
 std::shared_ptr<Object3D> Rb3DSpace::Camera() const { return d->camera; }
 
 std::shared_ptr<Group3D> Rb3DSpace::Objects() const
@@ -110,28 +117,34 @@ void Rb3DSpace::AcceptFileDrop(const QString& /*typeName*/, const QStringList& e
     setAcceptDrops(true);
 }
 
-QColor Rb3DSpace::SkyColor() const { return d->look.sky; }
-void Rb3DSpace::SetSkyColor(const QColor& c) { d->look.sky = c; }
-QColor Rb3DSpace::AmbientColor() const { return d->look.ambientColor; }
-void Rb3DSpace::SetAmbientColor(const QColor& c) { d->look.ambientColor = c; }
-QColor Rb3DSpace::FloodColor() const { return d->look.floodColor; }
-void Rb3DSpace::SetFloodColor(const QColor& c) { d->look.floodColor = c; }
-int Rb3DSpace::AmbientLight() const { return d->look.ambientLight; }
-void Rb3DSpace::SetAmbientLight(int v) { d->look.ambientLight = v; }
-int Rb3DSpace::FloodLight() const { return d->look.floodLight; }
-void Rb3DSpace::SetFloodLight(int v) { d->look.floodLight = v; }
-int Rb3DSpace::FieldOfView() const { return d->look.fieldOfView; }
-void Rb3DSpace::SetFieldOfView(int v) { d->look.fieldOfView = v; }
-int Rb3DSpace::FogStart() const { return d->look.fogStart; }
-void Rb3DSpace::SetFogStart(int v) { d->look.fogStart = v; }
-bool Rb3DSpace::FogVisible() const { return d->look.fogVisible; }
-void Rb3DSpace::SetFogVisible(bool on) { d->look.fogVisible = on; }
-int Rb3DSpace::Hither() const { return d->look.hither; }
-void Rb3DSpace::SetHither(int v) { d->look.hither = v; }
-int Rb3DSpace::Yon() const { return d->look.yon; }
-void Rb3DSpace::SetYon(int v) { d->look.yon = v; }
-bool Rb3DSpace::Wireframe() const { return d->look.wireframe; }
-void Rb3DSpace::SetWireframe(bool on) { d->look.wireframe = on; }
+template <typename T> void Rb3DSpace::setLook(T ViewLook::*field, const T& value)
+{
+    d->look.get()->*field = value;
+    emit lookChanged();
+}
+
+QColor Rb3DSpace::SkyColor() const { return d->look->sky; }
+void Rb3DSpace::SetSkyColor(const QColor& c) { setLook(&ViewLook::sky, c); }
+QColor Rb3DSpace::AmbientColor() const { return d->look->ambientColor; }
+void Rb3DSpace::SetAmbientColor(const QColor& c) { setLook(&ViewLook::ambientColor, c); }
+QColor Rb3DSpace::FloodColor() const { return d->look->floodColor; }
+void Rb3DSpace::SetFloodColor(const QColor& c) { setLook(&ViewLook::floodColor, c); }
+int Rb3DSpace::AmbientLight() const { return d->look->ambientLight; }
+void Rb3DSpace::SetAmbientLight(int v) { setLook(&ViewLook::ambientLight, v); }
+int Rb3DSpace::FloodLight() const { return d->look->floodLight; }
+void Rb3DSpace::SetFloodLight(int v) { setLook(&ViewLook::floodLight, v); }
+int Rb3DSpace::FieldOfView() const { return d->look->fieldOfView; }
+void Rb3DSpace::SetFieldOfView(int v) { setLook(&ViewLook::fieldOfView, v); }
+int Rb3DSpace::FogStart() const { return d->look->fogStart; }
+void Rb3DSpace::SetFogStart(int v) { setLook(&ViewLook::fogStart, v); }
+bool Rb3DSpace::FogVisible() const { return d->look->fogVisible; }
+void Rb3DSpace::SetFogVisible(bool on) { setLook(&ViewLook::fogVisible, on); }
+int Rb3DSpace::Hither() const { return d->look->hither; }
+void Rb3DSpace::SetHither(int v) { setLook(&ViewLook::hither, v); }
+int Rb3DSpace::Yon() const { return d->look->yon; }
+void Rb3DSpace::SetYon(int v) { setLook(&ViewLook::yon, v); }
+bool Rb3DSpace::Wireframe() const { return d->look->wireframe; }
+void Rb3DSpace::SetWireframe(bool on) { setLook(&ViewLook::wireframe, on); }
 
 QImage Rb3DSpace::renderToImage(const QSize& size)
 {
@@ -139,7 +152,7 @@ QImage Rb3DSpace::renderToImage(const QSize& size)
         return {};
     if (!d->offscreen)
         d->offscreen = std::make_unique<view::OffscreenRenderer>();
-    if (!d->offscreen->draw(*d->camera, d->objects.get(), d->look, size))
+    if (!d->offscreen->draw(*d->camera, d->objects.get(), *d->look, size))
         return {};
     return d->offscreen->image();
 }
@@ -178,7 +191,7 @@ void Rb3DSpace::paintGL()
 {
     if (!d->renderer || !d->renderer->isValid())
         return;
-    const GLenum error = d->renderer->render(*d->camera, d->objects.get(), d->look, d->pixelSize);
+    const GLenum error = d->renderer->render(*d->camera, d->objects.get(), *d->look, d->pixelSize);
     if (error != GL_NO_ERROR && !d->glErrorReported) {
         d->glErrorReported = true;
         qWarning("Rb3DSpace: OpenGL error 0x%x while drawing the scene", error);

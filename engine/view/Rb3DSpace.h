@@ -2,6 +2,7 @@
 
 #include "Group3D.h"
 #include "Object3D.h"
+#include "ViewLook.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,7 +15,9 @@
 #include <string>
 
 // The 3D view control: a camera, a group of objects and the look of the view,
-// drawn with OpenGL.
+// drawn with OpenGL. The view draws them where they live: showScene() hands it
+// those of the scene it shows (until then it has its own, empty ones), and the
+// properties below read and write them there.
 //
 // Setting a property never draws; Update() does. Every getter gives the last
 // value set, unchecked; drawing holds the values to what can be drawn:
@@ -34,6 +37,7 @@
 //
 // Events are plain callbacks that the owner sets:
 //  - Open: once, the first time the view is shown.
+//  - lookChanged(), a signal: a property of the look was set through the view.
 //  - MouseDown(x, y): a press of the left button; returning true asks for the
 //    drag. While the button stays down MouseDrag(x, y) follows every move and,
 //    while the mouse rests, about 60 times a second with the current point.
@@ -45,6 +49,11 @@ class Rb3DSpace : public QOpenGLWidget {
 public:
     explicit Rb3DSpace(QWidget* parent = nullptr);
     ~Rb3DSpace() override;
+
+    // Shows the scene held by these: the view draws them from now on. None of
+    // them may be null.
+    void showScene(std::shared_ptr<Object3D> camera, std::shared_ptr<Group3D> objects,
+                   std::shared_ptr<ViewLook> look);
 
     // The camera: always the same object.
     std::shared_ptr<Object3D> Camera() const;
@@ -82,6 +91,10 @@ public:
     bool Wireframe() const;
     void SetWireframe(bool on);
 
+signals:
+    void lookChanged();
+
+public:
     std::function<void()> Open;
     std::function<bool(int x, int y)> MouseDown;
     std::function<void(int x, int y)> MouseDrag;
@@ -111,6 +124,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Sets one value of the look and says so.
+    template <typename T> void setLook(T ViewLook::*field, const T& value);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

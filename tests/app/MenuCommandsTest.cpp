@@ -84,12 +84,12 @@ TEST_F(MenuCommandsTest, RemoveObjectTakesTheSelectedRowFromListAndGroupAlike)
         addBox();
     std::vector<Element3D*> items = groupItems();
     list().SetListIndex(2);
-    ASSERT_EQ(window().selectedObject_.get(), items[2]);
+    ASSERT_EQ(window().selectedObject_().get(), items[2]);
     choose("FileRemoveObject");
     items.erase(items.begin() + 2);
     EXPECT_EQ(groupItems(), items);
     EXPECT_EQ(list().ListCount(), 4);
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_TRUE(radio("CameraRadioButton").isChecked());
     EXPECT_EQ(list().ListIndex(), -1);
 
@@ -117,12 +117,12 @@ TEST_F(MenuCommandsTest, BackFacesToggleTheSettingForEveryObjectNowAndLater)
     addBox();
     EXPECT_FALSE(objects().Item(0)->RenderBackFaces());
     choose("OptionsBackFaces");
-    EXPECT_TRUE(window().areBackFacesRendered_);
+    EXPECT_TRUE(window().areBackFacesRendered_());
     EXPECT_TRUE(objects().Item(0)->RenderBackFaces());
     addBox();
     EXPECT_TRUE(objects().Item(1)->RenderBackFaces());
     choose("OptionsBackFaces");
-    EXPECT_FALSE(window().areBackFacesRendered_);
+    EXPECT_FALSE(window().areBackFacesRendered_());
     EXPECT_FALSE(objects().Item(0)->RenderBackFaces());
     EXPECT_FALSE(objects().Item(1)->RenderBackFaces());
 }
@@ -147,7 +147,7 @@ TEST_F(MenuCommandsTest, ResetPutsTheCameraBackAndRefreshesTheFieldsOfTheSelecti
     camera().Position() = {1, 2, 3};
     choose("OptionsReset");
     EXPECT_EQ(camera().Position().Z, 0.0);
-    EXPECT_EQ(window().selectedObject_, objects().Item(0));
+    EXPECT_EQ(window().selectedObject_(), objects().Item(0));
     EXPECT_EQ(fieldTexts().mid(0, 3), QStringList({"4", "5", "6"}));
 }
 

@@ -221,22 +221,22 @@ TEST_F(MainWindowTest, OpensInCameraModeWithTheStartPoseAndEmptyFields)
 {
     showWindow();
     EXPECT_EQ(window().windowTitle(), ApplicationNameMBS());
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_EQ(window().halfPi_, std::acos(0.0));
-    EXPECT_EQ(window().translationPrecision_, 100);
-    EXPECT_EQ(window().rotationPrecision_, 5000);
+    EXPECT_EQ(window().translationPrecision_(), 100);
+    EXPECT_EQ(window().rotationPrecision_(), 5000);
     EXPECT_EQ(window().transparency_, 0);
-    EXPECT_FALSE(window().areBackFacesRendered_);
+    EXPECT_FALSE(window().areBackFacesRendered_());
     EXPECT_DOUBLE_EQ(window().windowOpacity(), 1.0);
     const Vector3D& position = camera().Position();
     const Quaternion& orientation = camera().Orientation();
     EXPECT_EQ(values(position.X, position.Y, position.Z), values(0.0, 0.0, 0.0));
     EXPECT_EQ(values(orientation.W, orientation.X, orientation.Y, orientation.Z),
               values(0.0, 0.0, 1.0, 0.0));
-    EXPECT_EQ(values(window().cameraInitialPositionX_, window().cameraInitialPositionY_,
-                          window().cameraInitialPositionZ_, window().cameraInitialOrientationW_,
-                          window().cameraInitialOrientationX_, window().cameraInitialOrientationY_,
-                          window().cameraInitialOrientationZ_),
+    EXPECT_EQ(values(window().cameraInitialPositionX_(), window().cameraInitialPositionY_(),
+                          window().cameraInitialPositionZ_(), window().cameraInitialOrientationW_(),
+                          window().cameraInitialOrientationX_(), window().cameraInitialOrientationY_(),
+                          window().cameraInitialOrientationZ_()),
               values(0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0));
     EXPECT_EQ(view().SkyColor(), QColor(0, 0, 0));
     EXPECT_EQ(view().Yon(), 32767);
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, UpdatePropertiesShowsTheSelectedElementAndTakesTheFocusFr
     EXPECT_FALSE(field("YPositionEditField").hasFocus());
 
     // With nothing selected the fields keep their text.
-    window().selectedObject_ = nullptr;
+    window().scene().select(nullptr);
     field("XPositionEditField").setText("typed");
     window().updateProperties();
     EXPECT_EQ(field("XPositionEditField").text(), "typed");

@@ -81,7 +81,7 @@ protected:
         showWindow();
         element_ = std::make_shared<Object3D>();
         setPose(*element_);
-        window().selectedObject_ = element_;
+        window().scene().select(element_);
     }
     void TearDown() override { mouse(QEvent::MouseButtonRelease, dragX, dragY); }
 
@@ -132,7 +132,7 @@ TEST_P(NavigationByModifiers, ADragMovesTheSelectedElementAsItsFormulaSays)
 
 TEST_P(NavigationByModifiers, TheCameraMovesByTheSameFormulas)
 {
-    window().selectedObject_ = view().Camera();
+    window().scene().select(view().Camera());
     setPose(camera());
     services_.modifiers = GetParam().keys;
     press();
@@ -174,7 +174,7 @@ TEST_F(Navigation, TheModifiersAreReadAtEveryDragEvent)
 
 TEST_F(Navigation, WithoutASelectedElementADragDoesNothing)
 {
-    window().selectedObject_ = nullptr;
+    window().scene().select(nullptr);
     press();
     drag();
     EXPECT_EQ(fieldTexts(), QStringList(8, QString()));
@@ -183,7 +183,7 @@ TEST_F(Navigation, WithoutASelectedElementADragDoesNothing)
 // A precision of 0 stops the motions that it divides; the others go on.
 TEST_F(Navigation, APrecisionOfZeroMovesNothingAlongThatAxisOfMotion)
 {
-    window().translationPrecision_ = 0;
+    window().scene().setTranslationPrecision(0);
     for (const DragCase& row : dragCases()) {
         SCOPED_TRACE(row.name);
         setPose(*element_);
@@ -193,8 +193,8 @@ TEST_F(Navigation, APrecisionOfZeroMovesNothingAlongThatAxisOfMotion)
         const bool turns = !row.keys.option && !row.keys.command;
         expectPose(*element_, turns ? row.expected : Pose{startPosition, startOrientation}, turns ? 1e-12 : 0.0);
     }
-    window().translationPrecision_ = 100;
-    window().rotationPrecision_ = 0;
+    window().scene().setTranslationPrecision(100);
+    window().scene().setRotationPrecision(0);
     setPose(*element_);
     services_.modifiers = {};
     press();

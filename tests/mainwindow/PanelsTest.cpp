@@ -98,7 +98,7 @@ TEST_F(Panels, ApplyPlacesTheSelectedObjectNotTheCamera)
 {
     addBoxes(1);
     list().SetListIndex(0);
-    ASSERT_EQ(window().selectedObject_, objects().Item(0));
+    ASSERT_EQ(window().selectedObject_(), objects().Item(0));
     typeFields({"1", "2", "3", "1", "0", "0", "0", "2"});
     click("ApplyBevelButton");
     EXPECT_EQ(objects().Item(0)->Position().Z, 3.0);
@@ -108,7 +108,7 @@ TEST_F(Panels, ApplyPlacesTheSelectedObjectNotTheCamera)
 
 TEST_F(Panels, ApplyWithNothingSelectedOnlyRefreshes)
 {
-    window().selectedObject_ = nullptr;
+    window().scene().select(nullptr);
     typeFields({"1", "2", "3", "1", "0", "0", "0", "2"});
     click("ApplyBevelButton");
     EXPECT_EQ(camera().Position().X, 0.0);
@@ -119,13 +119,13 @@ TEST_F(Panels, SelectingARowSelectsItsObjectAndClearingTheSelectionTheCamera)
 {
     addBoxes(3);
     list().SetListIndex(2);
-    EXPECT_EQ(window().selectedObject_, objects().Item(2));
+    EXPECT_EQ(window().selectedObject_(), objects().Item(2));
     EXPECT_TRUE(radio("ObjectsRadioButton").isChecked());
     EXPECT_FALSE(radio("CameraRadioButton").isChecked());
     EXPECT_EQ(field("XPositionEditField").text(), "2");
 
     list().clearSelection();
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_TRUE(radio("CameraRadioButton").isChecked());
     EXPECT_EQ(field("XPositionEditField").text(), "0");
 }
@@ -138,7 +138,7 @@ TEST_F(Panels, TheCameraRadioButtonDeselectsEveryRowAndSelectsTheCamera)
     radio("CameraRadioButton").click();
     EXPECT_EQ(list().ListIndex(), -1);
     EXPECT_FALSE(list().Selected(0) || list().Selected(1));
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_TRUE(radio("CameraRadioButton").isChecked());
     EXPECT_EQ(field("XPositionEditField").text(), "0");
 
@@ -152,7 +152,7 @@ TEST_F(Panels, TheObjectsRadioButtonCannotBeClicked)
 {
     radio("ObjectsRadioButton").click();
     EXPECT_FALSE(radio("ObjectsRadioButton").isChecked());
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
 }
 
 class RemoveRow : public Panels, public testing::WithParamInterface<int> {};
@@ -167,7 +167,7 @@ TEST_P(RemoveRow, KeepsTheListAndTheGroupPairedAndReturnsToTheCamera)
     left.removeAt(removed);
     expectPaired(left);
     EXPECT_EQ(list().ListIndex(), -1);
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_TRUE(radio("CameraRadioButton").isChecked());
 }
 
@@ -186,7 +186,7 @@ TEST_F(Panels, RemovingTheOnlyObjectLeavesAnEmptyScene)
     list().SetListIndex(0);
     click("RemoveBevelButton");
     expectPaired({});
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
 }
 
 // The camera goes to the centre of the bounds computed now, backed off along
@@ -211,7 +211,7 @@ TEST_F(Panels, ShowPutsTheCameraBeforeTheSelectedObjectWhereverItLooks)
     EXPECT_EQ(values(camera().Orientation().W, camera().Orientation().X, camera().Orientation().Y,
                           camera().Orientation().Z),
               values(looking.W, looking.X, looking.Y, looking.Z));
-    EXPECT_EQ(window().selectedObject_, objects().Item(1));
+    EXPECT_EQ(window().selectedObject_(), objects().Item(1));
     EXPECT_EQ(field("XPositionEditField").text(), "10");
 }
 

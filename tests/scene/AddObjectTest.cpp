@@ -53,7 +53,7 @@ TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
                                         0.0, 0.0, 1.0, 0.0}));
     // The selection is unchanged: the camera, whose new place the fields show.
     EXPECT_EQ(list().ListIndex(), -1);
-    EXPECT_EQ(window().selectedObject_, view().Camera());
+    EXPECT_EQ(window().selectedObject_(), view().Camera());
     EXPECT_EQ(field("ZPositionEditField").text(), Str(bounds.Center.Z + 2 * bounds.Radius));
     EXPECT_TRUE(services_.messages.isEmpty());
 }
@@ -89,7 +89,7 @@ TEST_F(AddObject, WhileAnObjectIsSelectedYesMovesTheCameraAndTheFieldsStillShowT
     services_.dialogScripts.push_back(ScriptedServices::press("Yes"));
     app_.open3DMFDocument(boxFile(QStringLiteral("Second.3dmf")));
     EXPECT_EQ(list().ListIndex(), 0);
-    EXPECT_EQ(window().selectedObject_, objects().Item(0));
+    EXPECT_EQ(window().selectedObject_(), objects().Item(0));
     EXPECT_EQ(field("XPositionEditField").text(), "42");
     EXPECT_NE(camera().Position().Z, 0.0);
 }
@@ -112,7 +112,7 @@ TEST_F(AddObject, TheSameFileTwiceGivesTwoObjectsAndTwoRows)
 
 TEST_F(AddObject, TheBackFaceSettingIsTakenAtTheAdd)
 {
-    window().areBackFacesRendered_ = true;
+    window().scene().setBackFacesRendered(true);
     services_.dialogScripts.push_back(ScriptedServices::press("No"));
     app_.open3DMFDocument(boxFile());
     EXPECT_TRUE(objects().Item(0)->RenderBackFaces());

@@ -77,7 +77,7 @@ protected:
     // An object of the scene from the file, placed at the pose.
     void addObject(const FolderItem& file, const Pose& pose)
     {
-        const std::shared_ptr<Object3D> object = appendObjectToScene(file);
+        const std::shared_ptr<Object3D> object = window().scene().addObject(file).object;
         ASSERT_TRUE(object) << file.AbsolutePath().toStdString();
         setPose(*object, pose);
     }
@@ -122,7 +122,7 @@ protected:
     void expectCameraMode() const
     {
         EXPECT_TRUE(radio("CameraRadioButton").isChecked());
-        EXPECT_EQ(window().selectedObject_, view().Camera());
+        EXPECT_EQ(window().selectedObject_(), view().Camera());
         EXPECT_EQ(list().ListIndex(), -1);
     }
 

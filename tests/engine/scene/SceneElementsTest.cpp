@@ -112,7 +112,7 @@ TEST(Element3D, ComputeBoundsFollowsPositionOrientationAndScale)
     obj->Position() = {10, 20, 30};
     obj->Orientation().SetRotateAboutAxis(0, 0, 1, kHalfPi);  // local +X becomes world +Y
     obj->SetScale(-3.0);
-    const auto b = obj->ComputeBounds(1);
+    const auto b = obj->ComputeBounds();
     ASSERT_TRUE(b.has_value());
     expectNear(b->Center, 10, 17, 30);
     EXPECT_NEAR(b->Radius, 6.0, 1e-9);
@@ -120,13 +120,13 @@ TEST(Element3D, ComputeBoundsFollowsPositionOrientationAndScale)
 
 TEST(Element3D, NoBoundsWithoutGeometryOrWithAnUnusablePose)
 {
-    EXPECT_FALSE(Object3D().ComputeBounds(1).has_value());
+    EXPECT_FALSE(Object3D().ComputeBounds().has_value());
     auto obj = sphereObject(0, 0, 0, 1);
     obj->SetScale(std::nan(""));
-    EXPECT_FALSE(obj->ComputeBounds(1).has_value());
+    EXPECT_FALSE(obj->ComputeBounds().has_value());
     obj->SetScale(1.0);
     obj->Position().X = INFINITY;
-    EXPECT_FALSE(obj->ComputeBounds(1).has_value());
+    EXPECT_FALSE(obj->ComputeBounds().has_value());
 }
 
 TEST(Element3D, ShowMovePutsTheObjectStraightAheadOfTheCamera)
@@ -137,7 +137,7 @@ TEST(Element3D, ShowMovePutsTheObjectStraightAheadOfTheCamera)
     obj->Position() = {4, -2, 7};
     Object3D camera = cameraAtStart();
     camera.Yaw(0.7);
-    const Bounds3D b = *obj->ComputeBounds(1);
+    const Bounds3D b = *obj->ComputeBounds();
     camera.Position() = b.Center;
     camera.MoveForward(-2.0 * b.Radius);
     const Vector3D toObject = b.Center - camera.Position();
@@ -173,7 +173,7 @@ TEST(Group3D, BoundsEncloseEveryItem)
     g.Append(a);
     g.Append(std::make_shared<Object3D>());  // no geometry: ignored
     g.Append(b);
-    const auto all = g.ComputeBounds(1);
+    const auto all = g.ComputeBounds();
     ASSERT_TRUE(all.has_value());
     expectNear(all->Center, 5, 0, 0);
     EXPECT_NEAR(all->Radius, 6.0, 1e-9);

@@ -17,4 +17,6 @@ struct ViewLook {
     int hither = 0;  // near plane distance
     int yon = 32767;  // far plane distance
     bool wireframe = false;
+
+    bool operator==(const ViewLook&) const = default;
 };
