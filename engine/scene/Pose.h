@@ -8,4 +8,6 @@ struct Pose {
     Vector3D position;
     Quaternion orientation;
     double scale = 1.0;
+
+    bool operator==(const Pose&) const = default;
 };

@@ -41,4 +41,7 @@ struct Quaternion {
 
     // Column-major 3x3 rotation matrix of the normalised quaternion.
     void toMatrix3(double m[9]) const;
+
+    // Component by component.
+    bool operator==(const Quaternion&) const = default;
 };

@@ -19,4 +19,6 @@ struct Vector3D {
     }
     double length() const { return std::sqrt(dot(*this)); }
     bool isFinite() const { return std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z); }
+
+    bool operator==(const Vector3D&) const = default;
 };

@@ -1,0 +1,251 @@
+// The ".scene" document's writer and reader on the scene model alone.
+#include "Numbers.h"
+#include "SceneDocument.h"
+#include "SceneFiles.h"
+#include "SceneModel.h"
+#include "TextStreams.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const Pose& pose, std::ostream* out)
+{
+    const Vector3D& p = pose.position;
+    const Quaternion& q = pose.orientation;
+    *out << "(" << p.X << ", " << p.Y << ", " << p.Z << " | " << q.W << ", " << q.X << ", " << q.Y << ", " << q.Z
+         << " | " << pose.scale << ")";
+}
+
+namespace {
+
+// The camera's part of a pose: its scale is not saved.
+Pose cameraPart(Pose pose)
+{
+    pose.scale = 1.0;
+    return pose;
+}
+
+// Doubles whose text must carry every bit.
+const Pose cameraPose{{0.1, 1.0 / 3.0, -2.5e-300}, {0.0, -0.0, 1.0, std::numeric_limits<double>::denorm_min()}};
+const Pose firstPose{{1.5, -2.0, 0.25}, {1.0, 0.0, 0.0, 0.0}, 1.0};
+const Pose secondPose{{1e300, std::nextafter(1.0, 2.0), -123456789.0123}, {0.5, 0.5, -0.5, 0.5}, 2.0 / 3.0};
+
+// The values of a pose in the document's order: position, orientation, scale.
+std::vector<double> valuesOf(const Pose& pose)
+{
+    const Vector3D& p = pose.position;
+    const Quaternion& q = pose.orientation;
+    return {p.X, p.Y, p.Z, q.W, q.X, q.Y, q.Z, pose.scale};
+}
+
+// Lines of a scene document: the camera block, then each record.
+QStringList documentLines(const Pose& camera, const std::vector<std::pair<QString, Pose>>& records)
+{
+    static const char* const cameraKeys[] = {
+        "CAMERA_POSITION_X",    "CAMERA_POSITION_Y",    "CAMERA_POSITION_Z",   "CAMERA_ORIENTATION_W",
+        "CAMERA_ORIENTATION_X", "CAMERA_ORIENTATION_Y", "CAMERA_ORIENTATION_Z"};
+    static const char* const suffixes[] = {"_POSITION_X",    "_POSITION_Y",    "_POSITION_Z",
+                                           "_ORIENTATION_W", "_ORIENTATION_X", "_ORIENTATION_Y",
+                                           "_ORIENTATION_Z", "_SCALE"};
+    QStringList lines;
+    const std::vector<double> cameraValues = valuesOf(camera);
+    for (int i = 0; i < 7; ++i)
+        lines << QString::fromLatin1(cameraKeys[i]) + " = " + Str(cameraValues[size_t(i)]);
+    for (size_t n = 0; n < records.size(); ++n) {
+        const QString key = "OBJECT_" + Str(int(n));
+        lines << key + "_PATH = " + records[n].first;
+        const std::vector<double> values = valuesOf(records[n].second);
+        for (int i = 0; i < 8; ++i)
+            lines << key + suffixes[i] + " = " + Str(values[size_t(i)]);
+    }
+    return lines;
+}
+
+class SceneDocumentModel : public testing::Test {
+protected:
+    void add(const FolderItem& file, const Pose& pose)
+    {
+        const std::shared_ptr<Object3D> object = scene_.addObject(file).object;
+        ASSERT_TRUE(object) << file.AbsolutePath().toStdString();
+        object->setPose(pose);
+    }
+
+    QStringList written()
+    {
+        const QString path = files_.path("Written.scene");
+        std::unique_ptr<TextOutputStream> stream = TextOutputStream::create(path);
+        writeSceneDocument(scene_, *stream);
+        EXPECT_TRUE(stream->Close());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        EXPECT_EQ(lines.takeLast(), "") << "the last line ends with a line end";
+        return lines;
+    }
+
+    // Reads the bytes as a document into the model; gives whether a number was not finite.
+    bool read(const QByteArray& bytes)
+    {
+        const FolderItem document = files_.text("Read.scene", bytes);
+        std::unique_ptr<TextInputStream> stream = document.OpenAsTextFile();
+        return readSceneDocument(scene_, *stream, [this](const RecordFailure& failure) { failures_.push_back(failure); });
+    }
+    bool read(const QStringList& lines) { return read((lines.join('\n') + '\n').toUtf8()); }
+
+    std::vector<Pose> objectPoses() const
+    {
+        std::vector<Pose> poses;
+        for (int i = 0; i < scene_.objectCount(); ++i)
+            poses.push_back(scene_.object(i)->pose());
+        return poses;
+    }
+
+    QStringList paths() const
+    {
+        QStringList all;
+        for (int i = 0; i < scene_.objectCount(); ++i)
+            all << scene_.objectPath(i);
+        return all;
+    }
+
+    SceneFiles files_;
+    SceneModel scene_;
+    std::vector<RecordFailure> failures_;
+};
+
+TEST_F(SceneDocumentModel, ReadsBackWhatItWroteToTheLastBit)
+{
+    const FolderItem box = files_.box();
+    const FolderItem other = files_.box(QStringLiteral("a=b = c.3dmf"));
+    scene_.camera()->setPose(cameraPart(cameraPose));
+    add(box, firstPose);
+    add(other, secondPose);
+    const QStringList lines = written();
+    EXPECT_EQ(lines, documentLines(cameraPose, {{box.AbsolutePath(), firstPose}, {other.AbsolutePath(), secondPose}}));
+
+    scene_.camera()->setPose(cameraPart(secondPose));
+    add(box, secondPose);
+    scene_.selectObject(0);
+    EXPECT_FALSE(read(lines));
+
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(scene_.camera()->pose(), cameraPart(cameraPose));
+    EXPECT_TRUE(std::signbit(scene_.camera()->Orientation().X)) << "-0 keeps its sign";
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, secondPose}));
+    EXPECT_EQ(paths(), QStringList({box.AbsolutePath(), other.AbsolutePath()}));
+    EXPECT_EQ(scene_.objectName(1), "a=b = c.3dmf");
+    EXPECT_EQ(scene_.selected(), scene_.camera());
+}
+
+TEST_F(SceneDocumentModel, GoesByLinePositionNotByKey)
+{
+    const FolderItem box = files_.box();
+    read(QStringList{"CAMERA_POSITION_Y = 1", "nonsense=2", "= 3", "W=4=5", "  x =   5  ", "y:6", "z = 7",
+                     "PATH OF SOMETHING =  " + files_.path("") + "/./Box.3dmf ", "a = 10", "b = 11", "c = 12",
+                     "d = 13", "e = 14", "f = 15", "g = 16", "OBJECT_0_POSITION_X = 17"});
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(scene_.camera()->pose(), (Pose{{1, 2, 3}, {4, 5, 0, 7}, 1}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({{{10, 11, 12}, {13, 14, 15, 16}, 17}}));
+    EXPECT_EQ(paths(), QStringList({box.AbsolutePath()})) << "the found file's path, not the text read";
+}
+
+// A record whose object cannot be loaded goes to the caller with the reason,
+// and the records after it stay in step.
+TEST_F(SceneDocumentModel, RecordsThatCannotBeLoadedAreGivenWithTheirReasonAndSkippedWhole)
+{
+    const FolderItem box = files_.box();
+    const FolderItem prose = files_.text("Notes.3dmf", "this is not a model\n");
+    const QString moved = files_.path("Moved.3dmf");
+    read(documentLines(cameraPose, {{box.AbsolutePath(), firstPose},
+                                    {moved, secondPose},
+                                    {"", secondPose},
+                                    {prose.AbsolutePath(), secondPose},
+                                    {box.AbsolutePath(), secondPose}}));
+    ASSERT_EQ(failures_.size(), 3u);
+    EXPECT_EQ(failures_[0].path, moved);
+    EXPECT_EQ(failures_[0].error.kind, ReadError::Kind::FileMissing);
+    EXPECT_EQ(failures_[1].error.kind, ReadError::Kind::FileMissing) << "an empty path names no file";
+    EXPECT_EQ(failures_[2].path, prose.AbsolutePath());
+    EXPECT_EQ(failures_[2].error.kind, ReadError::Kind::NotA3DMF);
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, secondPose}));
+    EXPECT_EQ(paths(), QStringList({box.AbsolutePath(), box.AbsolutePath()}));
+}
+
+// A document cut after `lines` lines: every value past the end reads as 0.
+class TruncatedDocument : public SceneDocumentModel, public testing::WithParamInterface<int> {};
+
+TEST_P(TruncatedDocument, ReadsZeroForWhatIsMissing)
+{
+    const int kept = GetParam();
+    add(files_.box(QStringLiteral("Old.3dmf")), firstPose);
+    const FolderItem box = files_.box();
+    read(documentLines(cameraPose, {{box.AbsolutePath(), secondPose}}).mid(0, kept));
+
+    EXPECT_TRUE(failures_.empty());
+    std::vector<double> camera = valuesOf(cameraPart(cameraPose));
+    std::vector<double> object = valuesOf(secondPose);
+    for (int i = 0; i < 7; ++i)
+        camera[size_t(i)] = i < kept ? camera[size_t(i)] : 0.0;
+    for (int i = 0; i < 8; ++i)
+        object[size_t(i)] = 8 + i < kept ? object[size_t(i)] : 0.0;
+    EXPECT_EQ(valuesOf(scene_.camera()->pose()), camera);
+    ASSERT_EQ(scene_.objectCount(), kept > 7 ? 1 : 0);
+    if (kept > 7) {
+        EXPECT_EQ(valuesOf(scene_.object(0)->pose()), object);
+        EXPECT_EQ(paths(), QStringList({box.AbsolutePath()}));
+    }
+    EXPECT_EQ(scene_.selected(), scene_.camera());
+}
+
+INSTANTIATE_TEST_SUITE_P(CutAfter, TruncatedDocument, testing::Values(0, 3, 7, 8, 11, 15, 16));
+
+TEST_F(SceneDocumentModel, NumbersThatAreNotFiniteLeaveTheirComponentsAndAreSaid)
+{
+    const FolderItem box = files_.box();
+    scene_.camera()->setPose(cameraPart(firstPose));
+    QStringList lines = documentLines(cameraPose, {{box.AbsolutePath(), secondPose}});
+    lines[0] = "CAMERA_POSITION_X = nan";
+    lines[2] = "CAMERA_POSITION_Z = -Infinity";
+    lines[4] = "CAMERA_ORIENTATION_X = 1e999";
+    lines[15] = "OBJECT_0_SCALE = inf";
+    EXPECT_TRUE(read(lines));
+
+    Pose camera = cameraPart(cameraPose);
+    camera.position.X = firstPose.position.X;
+    camera.position.Z = firstPose.position.Z;
+    camera.orientation.X = firstPose.orientation.X;
+    EXPECT_EQ(scene_.camera()->pose(), camera);
+    Pose object = secondPose;
+    object.scale = 1.0;
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({object}));
+}
+
+TEST_F(SceneDocumentModel, AMillionFailingLinesAreEachGivenAndLeaveAnEmptyScene)
+{
+    add(files_.box(), firstPose);
+    read(QByteArray("OBJECT_0_PATH = /no/such/file.3dmf\n").repeated(1000000));
+    // The camera block takes seven lines; each record nine.
+    EXPECT_EQ(failures_.size(), size_t((1000000 - 7 + 8) / 9));
+    EXPECT_EQ(scene_.objectCount(), 0);
+    EXPECT_EQ(scene_.selected(), scene_.camera());
+}
+
+TEST_F(SceneDocumentModel, BinaryGarbageIsReadWithoutHarm)
+{
+    QRandomGenerator random(1234);
+    QByteArray garbage(4 << 20, '\0');
+    random.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+    read(garbage);
+    EXPECT_EQ(scene_.objectCount(), paths().size());
+    for (double value : valuesOf(scene_.camera()->pose()))
+        EXPECT_TRUE(std::isfinite(value));
+    EXPECT_EQ(scene_.selected(), scene_.camera());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+// Files for the scene model's tests, in a folder of the test's own.
+
+#include "FolderItem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class SceneFiles {
+public:
+    // A box from (-3, -2, -1) to (3, 2, 1), under `name`.
+    FolderItem box(const QString& name = QStringLiteral("Box.3dmf")) const
+    {
+        const QString path = folder_.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ORVANTIS_CORPUS_DIR "/quesa__SDK__Models__Test__Geometry__Box.3dmf"),
+                                path));
+        return FolderItem(path);
+    }
+
+    FolderItem text(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(folder_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return FolderItem(file.fileName());
+    }
+
+    QString path(const QString& name) const { return folder_.filePath(name); }
+
+private:
+    QTemporaryDir folder_;
+};
