@@ -11,11 +11,16 @@ App* App::instance() { return dynamic_cast<App*>(Application::instance()); }
 
 void App::Event_Open()
 {
-    PreferencesModule::loadPreferences();
+    if (const std::optional<QString> failure = PreferencesModule::loadPreferences())
+        displayMessage(*failure);
     showMainWindow();
 }
 
-void App::Event_Close() { PreferencesModule::savePreferences(); }
+void App::Event_Close()
+{
+    if (const std::optional<QString> failure = PreferencesModule::savePreferences())
+        displayMessage(*failure);
+}
 
 void App::Event_OpenDocument(const std::optional<FolderItem>& item)
 {
@@ -55,13 +60,6 @@ bool App::Event_UnhandledException(const RuntimeException* exception)
     return true;
 }
 
-void App::displayMessage(const QString& message)
-{
-    SetFrontmostMBS();
-    Services::current().Beep();
-    Services::current().MsgBox(message);
-}
-
 void App::quitApplication()
 {
     // The main window's closing quits.
@@ -69,8 +67,6 @@ void App::quitApplication()
 }
 
 void App::showMainWindow() { MainWindow::instance()->show(); }
-
-QString App::applicationVersionText() { return Str(MajorVersion()) + QLatin1Char('.') + Str(MinorVersion()); }
 
 QString App::UnknownExtensionMessage()
 {

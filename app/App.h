@@ -44,21 +44,15 @@ public:
     bool HelpContact_Action();
     bool HelpWebsite_Action();
 
-    // Brings the application to the front, beeps and shows the message in a
-    // modal box. May be called from any thread.
-    void displayMessage(const QString& message);
     // Ends the application through the closing of the main window.
-    void quitApplication();
+    void quitApplication() override;
     // Adds the 3DMF file as a new object of the scene.
-    virtual void open3DMFDocument(const std::optional<FolderItem>& item);
+    void open3DMFDocument(const std::optional<FolderItem>& item) override;
     // Replaces the scene with the one of the scene document.
     virtual void openSceneDocument(const std::optional<FolderItem>& item);
     // Writes the scene into the file, replacing it whole; tells the person when
     // it could not be written, the file then being as it was.
     void saveSceneDocument(FolderItem file);
-
-    // The major and the minor version with a full stop between them ("1.0").
-    static QString applicationVersionText();
 
     // The localisable messages.
     static QString UnknownExtensionMessage();

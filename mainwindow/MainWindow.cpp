@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "App.h"
+#include "Application.h"
 #include "ApplicationExtras.h"
 #include "FileTypes.h"
 #include "ListBox.h"
@@ -55,7 +55,7 @@ MainWindow::MainWindow() : content_(new QWidget(this))
     setObjectName(QStringLiteral("MainWindow"));
     setCentralWidget(content_);
     // The application's menu bar, when it has one, is the window's own.
-    if (App* app = App::instance(); app && app->menuBar())
+    if (Application* app = Application::instance(); app && app->menuBar())
         setMenuBar(app->menuBar()->createWidget(this));
     content_->setMinimumSize(designSize);
     setMaximumSize(largestSide, largestSide);
@@ -208,10 +208,10 @@ void MainWindow::MainRb3DSpace_Open()
 {
     Rb3DSpace* view = this->view();
     if (!view->Objects()) {
-        App::instance()->displayMessage(ApplicationNameMBS() +
+        Application::instance()->displayMessage(ApplicationNameMBS() +
                                         QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
                                                        "The \"Quesa\" file could not be found."));
-        App::instance()->quitApplication();
+        Application::instance()->quitApplication();
         return;
     }
     if (const auto type = FileTypes::Type3DMFDocument())

@@ -1,7 +1,7 @@
 // The 3D view's mouse and drop handlers of the main window.
 #include "MainWindow.h"
 
-#include "App.h"
+#include "Application.h"
 #include "Rb3DSpace.h"
 #include "Services.h"
 
@@ -68,5 +68,5 @@ void MainWindow::MainRb3DSpace_MouseDrag(int X, int Y)
 void MainWindow::MainRb3DSpace_DropObject(const std::optional<std::string>& file, int /*action*/)
 {
     if (file)
-        App::instance()->open3DMFDocument(FolderItem(QFile::decodeName(QByteArray::fromStdString(*file))));
+        Application::instance()->open3DMFDocument(FolderItem(QFile::decodeName(QByteArray::fromStdString(*file))));
 }

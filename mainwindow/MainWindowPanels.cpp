@@ -1,7 +1,7 @@
 // The handlers of the main window's properties and selection panels.
 #include "MainWindow.h"
 
-#include "App.h"
+#include "Application.h"
 #include "CameraMoves.h"
 #include "FileTypes.h"
 #include "ListBox.h"
@@ -58,7 +58,7 @@ void MainWindow::ObjectsListBox_Change()
 void MainWindow::OpenBevelButton_Action()
 {
     const auto type = FileTypes::Type3DMFDocument();
-    App::instance()->open3DMFDocument(Services::current().GetOpenFolderItem(type ? type->Name : QString()));
+    Application::instance()->open3DMFDocument(Services::current().GetOpenFolderItem(type ? type->Name : QString()));
 }
 
 // The model takes the object from the group and the list, and selects the camera.

@@ -1,6 +1,9 @@
 #include "Application.h"
 
+#include "ApplicationExtras.h"
+#include "Numbers.h"
 #include "QuitSignals.h"
+#include "Services.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,6 +48,22 @@ Application* Application::instance() { return theApplication; }
 int Application::MajorVersion() { return ORVANTIS_VERSION_MAJOR; }
 
 int Application::MinorVersion() { return ORVANTIS_VERSION_MINOR; }
+
+QString Application::applicationVersionText()
+{
+    return Str(MajorVersion()) + QLatin1Char('.') + Str(MinorVersion());
+}
+
+void Application::displayMessage(const QString& message)
+{
+    SetFrontmostMBS();
+    Services::current().Beep();
+    Services::current().MsgBox(message);
+}
+
+void Application::quitApplication() { Quit(); }
+
+void Application::open3DMFDocument(const std::optional<FolderItem>& /*item*/) {}
 
 bool Application::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId)
 {

@@ -64,6 +64,18 @@ public:
     // reported as unhandled. Answers whether the command was handled.
     bool HandleMenuItem(const QString& itemName);
 
+    // What the windows ask of the program, which its application class does:
+    // Brings the application to the front, beeps and shows the message in a
+    // modal box. May be called from any thread.
+    virtual void displayMessage(const QString& message);
+    // Ends the application; here, the event loop ends.
+    virtual void quitApplication();
+    // Adds the 3DMF file as a new object of the scene; here, nothing.
+    virtual void open3DMFDocument(const std::optional<FolderItem>& item);
+
+    // The major and the minor version with a full stop between them ("1.0").
+    static QString applicationVersionText();
+
     // The menu bar; none until one is set.
     std::shared_ptr<MenuBar> menuBar() const { return menuBar_; }
     void setMenuBar(std::shared_ptr<MenuBar> bar) { menuBar_ = std::move(bar); }

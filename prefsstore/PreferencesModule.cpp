@@ -1,6 +1,6 @@
 #include "PreferencesModule.h"
 
-#include "App.h"
+#include "Application.h"
 #include "ApplicationExtras.h"
 #include "CommonPreferencesModule.h"
 #include "Numbers.h"
@@ -17,7 +17,7 @@ const char* const folderMissingMessage = "The \"Preferences\" folder does not ex
 const char* const fileMissingMessage = "The preferences file does not exist.";
 const char* const fileNotCreatedMessage = "The preferences file could not be created.";
 
-void report(const char* message) { App::instance()->displayMessage(QString::fromLatin1(message)); }
+QString failure(const char* message) { return QString::fromLatin1(message); }
 
 // A stored bound: the nearest 32-bit integer; not stored when it is no number at all.
 qint32 loadBound(const QString& key)
@@ -34,12 +34,10 @@ qint32 loadBound(const QString& key)
 
 }  // namespace
 
-void loadPreferences()
+std::optional<QString> loadPreferences()
 {
     const std::optional<FolderItem> folder = PreferencesFolder();
-    if (!folder)
-        report(folderMissingMessage);
-    else
+    if (folder)
         CommonPreferencesModule::loadFile(folder->Child(ApplicationNameMBS()));
     mainWindowLeft = loadBound(QStringLiteral("MAINWINDOWLEFT"));
     mainWindowTop = loadBound(QStringLiteral("MAINWINDOWTOP"));
@@ -47,30 +45,27 @@ void loadPreferences()
     mainWindowHeight = loadBound(QStringLiteral("MAINWINDOWHEIGHT"));
     checkForUpdate = CommonPreferencesModule::isValueOfVariableDefined(QStringLiteral("CHECKFORUPDATE")) &&
                      CommonPreferencesModule::getBooleanOfVariable(QStringLiteral("CHECKFORUPDATE"));
+    if (!folder)
+        return failure(folderMissingMessage);
+    return std::nullopt;
 }
 
-void savePreferences()
+std::optional<QString> savePreferences()
 {
     const std::optional<FolderItem> folder = PreferencesFolder();
-    if (!folder) {
-        report(folderMissingMessage);
-        return;
-    }
+    if (!folder)
+        return failure(folderMissingMessage);
     std::optional<FolderItem> file = folder->Child(ApplicationNameMBS());
-    if (!file) {
-        report(fileMissingMessage);
-        return;
-    }
+    if (!file)
+        return failure(fileMissingMessage);
     const std::unique_ptr<TextOutputStream> stream = file->CreateTextFile();
     file->SetMacType(QStringLiteral("pref"));
     file->SetMacCreator(ApplicationCreatorCodeMBS());
-    if (!stream) {
-        report(fileNotCreatedMessage);
-        return;
-    }
+    if (!stream)
+        return failure(fileNotCreatedMessage);
     if (!resetPreferences) {
         stream->WriteLine(QStringLiteral("APPLICATIONNAME = ") + ApplicationNameMBS());
-        stream->WriteLine(QStringLiteral("APPLICATIONVERSION = ") + App::applicationVersionText());
+        stream->WriteLine(QStringLiteral("APPLICATIONVERSION = ") + Application::applicationVersionText());
         stream->WriteLine(QStringLiteral("MAINWINDOWLEFT = ") + Str(mainWindowLeft));
         stream->WriteLine(QStringLiteral("MAINWINDOWTOP = ") + Str(mainWindowTop));
         stream->WriteLine(QStringLiteral("MAINWINDOWWIDTH = ") + Str(mainWindowWidth));
@@ -82,7 +77,8 @@ void savePreferences()
     // The text takes the file's place only now; when that fails the previous
     // file stays, and the person is told as for a file that cannot be created.
     if (!stream->Close())
-        report(fileNotCreatedMessage);
+        return failure(fileNotCreatedMessage);
+    return std::nullopt;
 }
 
 }  // namespace PreferencesModule

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // The settings that last from one launch to the next, kept in the preferences
 // file (named after the application, in the preferences folder): read once at
@@ -21,12 +24,14 @@ inline bool checkForUpdate = false;
 // from the defaults. Never stored.
 inline bool resetPreferences = false;
 
+// Each gives what went wrong, as the message for the person, or none.
+
 // Fills the settings from the preferences file: a bound that is not stored
-// becomes windowBoundNotStored, checkForUpdate False. A missing preferences
-// folder is reported; the defaults stay.
-void loadPreferences();
+// becomes windowBoundNotStored, checkForUpdate False. Fails when there is no
+// preferences folder; the defaults then stay.
+std::optional<QString> loadPreferences();
 // Writes the preferences file (atomically: a failed write leaves the previous
-// file whole). Failures are reported.
-void savePreferences();
+// file whole).
+std::optional<QString> savePreferences();
 
 }  // namespace PreferencesModule

@@ -157,6 +157,18 @@ TEST_F(AppEvents, OpenLoadsThePreferencesBeforeTheMainWindowAppliesThem)
     app_.quitApplication();
 }
 
+TEST_F(AppEvents, ThePreferencesStoresFailuresAreShownAtLaunchAndAtQuit)
+{
+    overridePreferencesFolder(QString());
+    app_.Event_Open();
+    app_.Event_Close();
+    const QString message = "The \"Preferences\" folder does not exist.";
+    EXPECT_EQ(services_.messages, QStringList({message, message}));
+    EXPECT_EQ(services_.calls, QStringList({"BringToFront", "Beep", "MsgBox: " + message, "BringToFront",
+                                            "Beep", "MsgBox: " + message}));
+    app_.quitApplication();
+}
+
 // Every road out ends the run and writes the preferences file once.
 struct Road {
     const char* name;

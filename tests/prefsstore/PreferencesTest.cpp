@@ -30,7 +30,7 @@ constexpr Settings defaults{-1, -1, -1, -1, false};
 
 const QByteArray sevenLines = "APPLICATIONNAME = Orvantis\n"
                               "APPLICATIONVERSION = " +
-                              App::applicationVersionText().toLatin1() +
+                              Application::applicationVersionText().toLatin1() +
                               "\n"
                               "MAINWINDOWLEFT = 112\n"
                               "MAINWINDOWTOP = 64\n"
@@ -42,12 +42,12 @@ using Preferences = AppFixture<>;
 
 TEST_F(Preferences, FirstLaunchGivesDefaultsAndFirstQuitWritesSevenLines)
 {
-    loadPreferences();
+    EXPECT_EQ(loadPreferences(), std::nullopt);
     EXPECT_EQ(current(), defaults);
-    savePreferences();
+    EXPECT_EQ(savePreferences(), std::nullopt);
     EXPECT_EQ(readPreferencesFile(), "APPLICATIONNAME = Orvantis\n"
                                      "APPLICATIONVERSION = " +
-                                         App::applicationVersionText().toLatin1() +
+                                         Application::applicationVersionText().toLatin1() +
                                          "\n"
                                          "MAINWINDOWLEFT = -1\n"
                                          "MAINWINDOWTOP = -1\n"
@@ -112,7 +112,7 @@ class PreferencesFile : public AppFixture<>, public testing::WithParamInterface<
 TEST_P(PreferencesFile, LoadsTheSettingsItHolds)
 {
     writePreferencesFile(GetParam().text);
-    loadPreferences();
+    EXPECT_EQ(loadPreferences(), std::nullopt);
     EXPECT_EQ(current(), GetParam().expected);
     EXPECT_TRUE(services_.messages.isEmpty());
 }
@@ -185,24 +185,22 @@ TEST_F(Preferences, HugeFileIsReadOnlyAsFarAsAPreferencesFileCanGo)
     EXPECT_EQ(current(), (Settings{9, -1, -1, -1, false}));
 }
 
+// The store gives its failures to its caller, App, which shows them (AppTest).
 TEST_F(Preferences, MissingFolderIsReportedAtLaunchAndAtQuit)
 {
     overridePreferencesFolder(QString());
-    loadPreferences();
-    EXPECT_EQ(current(), defaults);
-    savePreferences();
     const QString message = "The \"Preferences\" folder does not exist.";
-    EXPECT_EQ(services_.messages, QStringList({message, message}));
-    EXPECT_EQ(services_.calls, QStringList({"BringToFront", "Beep", "MsgBox: " + message, "BringToFront",
-                                            "Beep", "MsgBox: " + message}));
+    EXPECT_EQ(loadPreferences(), message);
+    EXPECT_EQ(current(), defaults);
+    EXPECT_EQ(savePreferences(), message);
+    EXPECT_TRUE(services_.calls.isEmpty());
 }
 
 TEST_F(Preferences, FileThatCannotBeWrittenIsReportedAndNothingIsLost)
 {
     // A folder where the file should be: nothing can take its place.
     ASSERT_TRUE(QDir(preferencesFolder_.path()).mkpath("Orvantis/kept"));
-    savePreferences();
-    EXPECT_EQ(services_.messages, QStringList({"The preferences file could not be created."}));
+    EXPECT_EQ(savePreferences(), "The preferences file could not be created.");
     EXPECT_TRUE(QDir(preferencesFilePath()).exists("kept"));
     EXPECT_EQ(QDir(preferencesFolder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"Orvantis"}));
