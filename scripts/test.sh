@@ -5,6 +5,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-packages.sh"
 "$root/scripts/build.sh"
 
+# The libraries depend one way: no cycle, no link or include against the map.
+python3 "$root/scripts/check-dependencies.py"
+
 # Tests that need a display (OpenGL through Mesa) find an X server here.
 log="$root/build/ctest-summary.log"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
