@@ -44,7 +44,8 @@ constexpr int pressX = 200, pressY = 150, dragX = 230, dragY = 110;
 constexpr double dx = pressX - dragX, dy = pressY - dragY;
 constexpr double T = 100, R = 5000;
 
-struct Pose {
+// Where a drag should leave the element.
+struct Expected {
     Vector3D position;
     Q orientation;
 };
@@ -52,7 +53,7 @@ struct Pose {
 struct DragCase {
     const char* name;
     ModifierKeys keys;  // option, command, shift
-    Pose expected;
+    Expected expected;
 };
 
 void PrintTo(const DragCase& row, std::ostream* out) { *out << row.name; }
@@ -102,7 +103,7 @@ protected:
     static void press() { mouse(QEvent::MouseButtonPress, pressX, pressY); }
     static void drag() { mouse(QEvent::MouseMove, dragX, dragY); }
 
-    static void expectPose(const Element3D& element, const Pose& pose, double tolerance = 1e-12)
+    static void expectPose(const Element3D& element, const Expected& pose, double tolerance = 1e-12)
     {
         EXPECT_NEAR(element.Position().X, pose.position.X, tolerance);
         EXPECT_NEAR(element.Position().Y, pose.position.Y, tolerance);
@@ -191,7 +192,7 @@ TEST_F(Navigation, APrecisionOfZeroMovesNothingAlongThatAxisOfMotion)
         press();
         drag();
         const bool turns = !row.keys.option && !row.keys.command;
-        expectPose(*element_, turns ? row.expected : Pose{startPosition, startOrientation}, turns ? 1e-12 : 0.0);
+        expectPose(*element_, turns ? row.expected : Expected{startPosition, startOrientation}, turns ? 1e-12 : 0.0);
     }
     window().scene().setTranslationPrecision(100);
     window().scene().setRotationPrecision(0);

@@ -14,13 +14,6 @@ namespace {
 class AddObject : public MainWindowFixture {
 protected:
     void SetUp() override { showWindow(); }
-
-    static std::array<double, 7> cameraPose()
-    {
-        const Vector3D& p = camera().Position();
-        const Quaternion& q = camera().Orientation();
-        return {p.X, p.Y, p.Z, q.W, q.X, q.Y, q.Z};
-    }
 };
 
 TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
@@ -49,8 +42,8 @@ TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
     EXPECT_GE(bounds.Radius, std::sqrt(14.0) - 1e-9);
     EXPECT_LE(bounds.Radius, std::sqrt(14.0) * 1.2);
     // At its start pose the camera looks along world -Z: backing off goes to +Z.
-    EXPECT_EQ(cameraPose(), (std::array{bounds.Center.X, bounds.Center.Y, bounds.Center.Z + 2 * bounds.Radius,
-                                        0.0, 0.0, 1.0, 0.0}));
+    EXPECT_EQ(camera().pose(),
+              (Pose{{bounds.Center.X, bounds.Center.Y, bounds.Center.Z + 2 * bounds.Radius}, {0.0, 0.0, 1.0, 0.0}}));
     // The selection is unchanged: the camera, whose new place the fields show.
     EXPECT_EQ(list().ListIndex(), -1);
     EXPECT_EQ(window().selectedObject_(), view().Camera());
@@ -71,12 +64,12 @@ TEST_F(AddObject, AfterYesTheViewDrawsTheObject)
 
 TEST_F(AddObject, NoLeavesTheCameraWhereItWas)
 {
-    camera().Position() = {1, 2, 3};
-    camera().Orientation() = {0.5, 0.5, 0.5, 0.5};
+    const Pose before{{1, 2, 3}, {0.5, 0.5, 0.5, 0.5}};
+    camera().setPose(before);
     services_.dialogScripts.push_back(ScriptedServices::press("No"));
     app_.open3DMFDocument(boxFile());
     EXPECT_EQ(objects().Count(), 1);
-    EXPECT_EQ(cameraPose(), (std::array{1.0, 2.0, 3.0, 0.5, 0.5, 0.5, 0.5}));
+    EXPECT_EQ(camera().pose(), before);
     EXPECT_EQ(field("XPositionEditField").text(), "1");
 }
 

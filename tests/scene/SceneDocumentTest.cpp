@@ -1,6 +1,6 @@
-#include "SceneDocument.h"
 #include "MainWindowFixture.h"
 #include "Numbers.h"
+#include "SceneDocumentLines.h"
 
 #include <QRandomGenerator>
 
@@ -14,57 +14,7 @@
 
 namespace {
 
-// Position x, y, z, orientation w, x, y, z and scale, in the document's order.
-using Pose = std::array<double, 8>;
-
-Pose poseOf(const Element3D& element)
-{
-    const Vector3D& p = element.Position();
-    const Quaternion& q = element.Orientation();
-    return {p.X, p.Y, p.Z, q.W, q.X, q.Y, q.Z, element.Scale()};
-}
-
-void setPose(Element3D& element, const Pose& pose)
-{
-    element.Position() = {pose[0], pose[1], pose[2]};
-    element.SetOrientation({pose[3], pose[4], pose[5], pose[6]});
-    element.SetScale(pose[7]);
-}
-
-// The camera's seven values of a pose (its scale is not saved).
-Pose cameraPart(Pose pose)
-{
-    pose[7] = 1.0;
-    return pose;
-}
-
-// Doubles whose text must carry every bit.
-const Pose cameraPose = {
-    0.1, 1.0 / 3.0, -2.5e-300, 0.0, -0.0, 1.0, std::numeric_limits<double>::denorm_min()};
-const Pose firstPose = {1.5, -2.0, 0.25, 1.0, 0.0, 0.0, 0.0, 1.0};
-const Pose secondPose = {1e300, std::nextafter(1.0, 2.0), -123456789.0123, 0.5, 0.5, -0.5, 0.5, 2.0 / 3.0};
-const Pose thirdPose = {-7.0, 8.0, 9.0, 0.0, 1.0, 0.0, 0.0, 4.0};
-
-// Lines of a scene document: the camera block, then each record.
-QStringList documentLines(const Pose& camera, const std::vector<std::pair<QString, Pose>>& records)
-{
-    static const char* const cameraKeys[] = {
-        "CAMERA_POSITION_X",    "CAMERA_POSITION_Y",    "CAMERA_POSITION_Z",   "CAMERA_ORIENTATION_W",
-        "CAMERA_ORIENTATION_X", "CAMERA_ORIENTATION_Y", "CAMERA_ORIENTATION_Z"};
-    static const char* const suffixes[] = {"_POSITION_X",    "_POSITION_Y",    "_POSITION_Z",
-                                           "_ORIENTATION_W", "_ORIENTATION_X", "_ORIENTATION_Y",
-                                           "_ORIENTATION_Z", "_SCALE"};
-    QStringList lines;
-    for (int i = 0; i < 7; ++i)
-        lines << QString::fromLatin1(cameraKeys[i]) + " = " + Str(camera[i]);
-    for (size_t n = 0; n < records.size(); ++n) {
-        const QString key = "OBJECT_" + Str(int(n));
-        lines << key + "_PATH = " + records[n].first;
-        for (int i = 0; i < 8; ++i)
-            lines << key + suffixes[i] + " = " + Str(records[n].second[i]);
-    }
-    return lines;
-}
+using namespace scenedocument;
 
 class SceneDocumentTest : public MainWindowFixture {
 protected:
@@ -79,7 +29,7 @@ protected:
     {
         const std::shared_ptr<Object3D> object = window().scene().addObject(file).object;
         ASSERT_TRUE(object) << file.AbsolutePath().toStdString();
-        setPose(*object, pose);
+        object->setPose(pose);
     }
 
     void save() { app_.saveSceneDocument(FolderItem(documentPath_)); }
@@ -107,7 +57,7 @@ protected:
     {
         std::vector<Pose> poses;
         for (int i = 0; i < objects().Count(); ++i)
-            poses.push_back(poseOf(*objects().Item(i)));
+            poses.push_back(objects().Item(i)->pose());
         return poses;
     }
 
@@ -133,7 +83,7 @@ TEST_F(SceneDocumentTest, ReadsBackWhatItWroteToTheLastBit)
 {
     const FolderItem box = boxFile();
     const FolderItem other = boxFile(QStringLiteral("Other Box.3dmf"));
-    setPose(camera(), cameraPart(cameraPose));
+    camera().setPose(cameraPart(cameraPose));
     addObject(box, firstPose);
     addObject(other, secondPose);
     addObject(box, thirdPose);
@@ -143,14 +93,14 @@ TEST_F(SceneDocumentTest, ReadsBackWhatItWroteToTheLastBit)
                                                        {other.AbsolutePath(), secondPose},
                                                        {box.AbsolutePath(), thirdPose}}));
 
-    setPose(camera(), cameraPart(thirdPose));
+    camera().setPose(cameraPart(thirdPose));
     list().SetListIndex(0);
     window().RemoveBevelButton_Action();
     addObject(boxFile(QStringLiteral("Third.3dmf")), firstPose);
     open();
 
     EXPECT_EQ(services_.messages, QStringList());
-    EXPECT_EQ(poseOf(camera()), cameraPart(cameraPose));
+    EXPECT_EQ(camera().pose(), cameraPart(cameraPose));
     EXPECT_TRUE(std::signbit(camera().Orientation().X)) << "-0 keeps its sign";
     EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, secondPose, thirdPose}));
     EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath(), other.AbsolutePath(), box.AbsolutePath()}));
@@ -164,7 +114,7 @@ TEST_F(SceneDocumentTest, AnEmptySceneIsTheCameraBlockAloneAndReplacesAnOldFileW
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray("an older and longer document\n").repeated(100));
     old.close();
-    setPose(camera(), cameraPart(cameraPose));
+    camera().setPose(cameraPart(cameraPose));
     save();
     EXPECT_EQ(savedLines(), documentLines(cameraPose, {}));
     EXPECT_EQ(services_.messages, QStringList());
@@ -177,8 +127,8 @@ TEST_F(SceneDocumentTest, GoesByLinePositionNotByKey)
                "PATH OF SOMETHING =  " + documents_.path() + "/./Box.3dmf ", "a = 10", "b = 11", "c = 12",
                "d = 13", "e = 14", "f = 15", "g = 16", "OBJECT_0_POSITION_X = 17"});
     EXPECT_EQ(services_.messages, QStringList());
-    EXPECT_EQ(poseOf(camera()), Pose({1, 2, 3, 4, 5, 0, 7, 1}));
-    EXPECT_EQ(objectPoses(), std::vector<Pose>({{10, 11, 12, 13, 14, 15, 16, 17}}));
+    EXPECT_EQ(camera().pose(), (Pose{{1, 2, 3}, {4, 5, 0, 7}, 1}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({{{10, 11, 12}, {13, 14, 15, 16}, 17}}));
     EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath()})) << "the found file's path, not the text read";
 }
 
@@ -194,7 +144,7 @@ TEST_F(SceneDocumentTest, AMissingOrUnreadableObjectFileIsReportedAndTheNextReco
     EXPECT_EQ(services_.messages, QStringList({App::FileNotExistMessage(), App::ObjectNotCreatedMessage()}));
     EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, thirdPose}));
     EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath(), box.AbsolutePath()}));
-    EXPECT_EQ(poseOf(camera()), cameraPart(cameraPose));
+    EXPECT_EQ(camera().pose(), cameraPart(cameraPose));
 }
 
 // A document cut after `lines` lines: every value past the end reads as 0.
@@ -209,14 +159,17 @@ TEST_P(TruncatedSceneDocument, ReadsZeroForWhatIsMissing)
     openLines(whole.mid(0, kept));
 
     EXPECT_EQ(services_.messages, QStringList());
-    Pose cameraExpected = cameraPart(cameraPose);
-    Pose objectExpected = secondPose;
+    std::vector<double> cameraExpected = valuesOf(cameraPart(cameraPose));
+    std::vector<double> objectExpected = valuesOf(secondPose);
     for (int i = 0; i < 7; ++i)
-        cameraExpected[i] = i < kept ? cameraPose[i] : 0.0;
+        cameraExpected[size_t(i)] = i < kept ? cameraExpected[size_t(i)] : 0.0;
     for (int i = 0; i < 8; ++i)
-        objectExpected[i] = 8 + i < kept ? secondPose[i] : 0.0;
-    EXPECT_EQ(poseOf(camera()), cameraExpected);
-    EXPECT_EQ(objectPoses(), kept > 7 ? std::vector<Pose>({objectExpected}) : std::vector<Pose>());
+        objectExpected[size_t(i)] = 8 + i < kept ? objectExpected[size_t(i)] : 0.0;
+    EXPECT_EQ(valuesOf(camera().pose()), cameraExpected);
+    ASSERT_EQ(objects().Count(), kept > 7 ? 1 : 0);
+    if (kept > 7) {
+        EXPECT_EQ(valuesOf(objects().Item(0)->pose()), objectExpected);
+    }
     EXPECT_EQ(listPaths(), kept > 7 ? QStringList({box.AbsolutePath()}) : QStringList());
     expectCameraMode();
 }
@@ -237,7 +190,7 @@ TEST_F(SceneDocumentTest, APathHoldingEqualsSignsAndBlanksIsFoundAgain)
 TEST_F(SceneDocumentTest, NumbersThatAreNotFiniteLeaveTheirComponentsAndAreReportedOnce)
 {
     const FolderItem box = boxFile();
-    setPose(camera(), cameraPart(firstPose));
+    camera().setPose(cameraPart(firstPose));
     QStringList lines = documentLines(cameraPose, {{box.AbsolutePath(), secondPose}});
     lines[0] = "CAMERA_POSITION_X = nan";
     lines[2] = "CAMERA_POSITION_Z = -Infinity";
@@ -247,11 +200,12 @@ TEST_F(SceneDocumentTest, NumbersThatAreNotFiniteLeaveTheirComponentsAndAreRepor
 
     EXPECT_EQ(services_.messages, QStringList({App::SceneValueNotValidMessage()}));
     Pose cameraExpected = cameraPart(cameraPose);
-    for (int i : {0, 2, 4})
-        cameraExpected[i] = firstPose[i];
-    EXPECT_EQ(poseOf(camera()), cameraExpected);
+    cameraExpected.position.X = firstPose.position.X;
+    cameraExpected.position.Z = firstPose.position.Z;
+    cameraExpected.orientation.X = firstPose.orientation.X;
+    EXPECT_EQ(camera().pose(), cameraExpected);
     Pose objectExpected = secondPose;
-    objectExpected[7] = 1.0;
+    objectExpected.scale = 1.0;
     EXPECT_EQ(objectPoses(), std::vector<Pose>({objectExpected}));
 }
 
@@ -297,7 +251,7 @@ TEST_F(SceneDocumentTest, BinaryGarbageIsReadWithoutHarm)
     openBytes(garbage);
     EXPECT_LE(services_.messages.size(), 5);
     EXPECT_EQ(objects().Count(), list().ListCount());
-    for (double value : poseOf(camera()))
+    for (double value : valuesOf(camera().pose()))
         EXPECT_TRUE(std::isfinite(value));
     expectCameraMode();
 }
@@ -305,14 +259,14 @@ TEST_F(SceneDocumentTest, BinaryGarbageIsReadWithoutHarm)
 TEST_F(SceneDocumentTest, OpeningNothingOrWhatIsNoTextChangesNothing)
 {
     addObject(boxFile(), firstPose);
-    setPose(camera(), cameraPart(secondPose));
+    camera().setPose(cameraPart(secondPose));
     app_.openSceneDocument(std::nullopt);
     app_.openSceneDocument(FolderItem(documents_.filePath(QStringLiteral("Missing.scene"))));
     app_.openSceneDocument(FolderItem(documents_.path()));
     EXPECT_EQ(services_.messages, QStringList({App::FileNotExistMessage(), App::FileNotExistMessage(),
                                                App::SceneNotCreatedMessage()}));
     EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose}));
-    EXPECT_EQ(poseOf(camera()), cameraPart(secondPose));
+    EXPECT_EQ(camera().pose(), cameraPart(secondPose));
 }
 
 TEST_F(SceneDocumentTest, AFileThatCannotBeCreatedIsReported)
