@@ -111,7 +111,8 @@ bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
         const QString path = reader.readText();
         const std::optional<FolderItem> file = GetFolderItem(path);
         const SceneModel::Added added =
-            file ? scene.addObject(*file) : SceneModel::Added{nullptr, ReadError{ReadError::Kind::FileMissing, {}}};
+            file ? scene.addObject(*file)
+                 : SceneModel::Added{nullptr, ReadError{ReadError::Kind::FileMissing, QStringLiteral("no path")}};
         if (!added.object) {
             failed({path, *added.error});
             reader.skipLines(recordValueLines);

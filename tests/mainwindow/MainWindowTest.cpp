@@ -249,6 +249,38 @@ TEST_F(MainWindowTest, OpensInCameraModeWithTheStartPoseAndEmptyFields)
     EXPECT_TRUE(services_.calls.isEmpty());
 }
 
+// The window shows its scene model: the 3D view draws the model's camera,
+// objects and look, the list and the radio buttons follow the model.
+TEST_F(MainWindowTest, TheViewAndTheListShowTheSceneModel)
+{
+    showWindow();
+    SceneModel& scene = window().scene();
+    EXPECT_EQ(view().Camera(), scene.camera());
+    EXPECT_EQ(view().Objects(), scene.objects());
+
+    int said = 0;
+    QObject::connect(&scene, &SceneModel::viewSettingsChanged, [&said] { ++said; });
+    view().SetFieldOfView(60);
+    EXPECT_EQ(scene.look().fieldOfView, 60);
+    EXPECT_EQ(said, 1);
+    ViewLook look = scene.look();
+    look.fogVisible = true;
+    scene.setLook(look);
+    EXPECT_TRUE(view().FogVisible());
+
+    const FolderItem box = boxFile();
+    ASSERT_TRUE(scene.addObject(box).object);
+    EXPECT_EQ(list().ListCount(), 1);
+    EXPECT_EQ(list().Cell(0, 0), "Box.3dmf");
+    EXPECT_EQ(list().Cell(0, 1), box.AbsolutePath());
+    scene.selectObject(0);
+    EXPECT_EQ(list().ListIndex(), 0);
+    EXPECT_TRUE(radio("ObjectsRadioButton").isChecked());
+    scene.removeObject(0);
+    EXPECT_EQ(list().ListCount(), 0);
+    EXPECT_TRUE(radio("CameraRadioButton").isChecked());
+}
+
 TEST_F(MainWindowTest, UpdatePropertiesShowsTheSelectedElementAndTakesTheFocusFromTheFields)
 {
     showWindow();
