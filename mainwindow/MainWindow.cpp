@@ -208,9 +208,9 @@ void MainWindow::MainRb3DSpace_Open()
 {
     Rb3DSpace* view = this->view();
     if (!view->Objects()) {
-        Application::instance()->displayMessage(ApplicationNameMBS() +
-                                        QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
-                                                       "The \"Quesa\" file could not be found."));
+        Application::instance()->displayMessage(
+            ApplicationNameMBS() + QStringLiteral(" uses the Quesa/OpenGL engine for 3D renderings.\n"
+                                                  "The \"Quesa\" file could not be found."));
         Application::instance()->quitApplication();
         return;
     }

@@ -68,5 +68,6 @@ void MainWindow::MainRb3DSpace_MouseDrag(int X, int Y)
 void MainWindow::MainRb3DSpace_DropObject(const std::optional<std::string>& file, int /*action*/)
 {
     if (file)
-        Application::instance()->open3DMFDocument(FolderItem(QFile::decodeName(QByteArray::fromStdString(*file))));
+        Application::instance()->open3DMFDocument(
+            FolderItem(QFile::decodeName(QByteArray::fromStdString(*file))));
 }

@@ -58,7 +58,8 @@ void MainWindow::ObjectsListBox_Change()
 void MainWindow::OpenBevelButton_Action()
 {
     const auto type = FileTypes::Type3DMFDocument();
-    Application::instance()->open3DMFDocument(Services::current().GetOpenFolderItem(type ? type->Name : QString()));
+    Application::instance()->open3DMFDocument(
+        Services::current().GetOpenFolderItem(type ? type->Name : QString()));
 }
 
 // The model takes the object from the group and the list, and selects the camera.

@@ -112,7 +112,8 @@ bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
         const std::optional<FolderItem> file = GetFolderItem(path);
         const SceneModel::Added added =
             file ? scene.addObject(*file)
-                 : SceneModel::Added{nullptr, ReadError{ReadError::Kind::FileMissing, QStringLiteral("no path")}};
+                 : SceneModel::Added{nullptr,
+                                     ReadError{ReadError::Kind::FileMissing, QStringLiteral("no path")}};
         if (!added.object) {
             failed({path, *added.error});
             reader.skipLines(recordValueLines);

@@ -192,7 +192,8 @@ TEST_F(Navigation, APrecisionOfZeroMovesNothingAlongThatAxisOfMotion)
         press();
         drag();
         const bool turns = !row.keys.option && !row.keys.command;
-        expectPose(*element_, turns ? row.expected : Expected{startPosition, startOrientation}, turns ? 1e-12 : 0.0);
+        expectPose(*element_, turns ? row.expected : Expected{startPosition, startOrientation},
+                   turns ? 1e-12 : 0.0);
     }
     window().scene().setTranslationPrecision(100);
     window().scene().setRotationPrecision(0);

@@ -42,8 +42,8 @@ TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
     EXPECT_GE(bounds.Radius, std::sqrt(14.0) - 1e-9);
     EXPECT_LE(bounds.Radius, std::sqrt(14.0) * 1.2);
     // At its start pose the camera looks along world -Z: backing off goes to +Z.
-    EXPECT_EQ(camera().pose(),
-              (Pose{{bounds.Center.X, bounds.Center.Y, bounds.Center.Z + 2 * bounds.Radius}, {0.0, 0.0, 1.0, 0.0}}));
+    EXPECT_EQ(camera().pose(), (Pose{{bounds.Center.X, bounds.Center.Y, bounds.Center.Z + 2 * bounds.Radius},
+                                     {0.0, 0.0, 1.0, 0.0}}));
     // The selection is unchanged: the camera, whose new place the fields show.
     EXPECT_EQ(list().ListIndex(), -1);
     EXPECT_EQ(window().selectedObject_(), view().Camera());

@@ -19,8 +19,8 @@ inline void PrintTo(const Pose& pose, std::ostream* out)
 {
     const Vector3D& p = pose.position;
     const Quaternion& q = pose.orientation;
-    *out << "(" << p.X << ", " << p.Y << ", " << p.Z << " | " << q.W << ", " << q.X << ", " << q.Y << ", " << q.Z
-         << " | " << pose.scale << ")";
+    *out << "(" << p.X << ", " << p.Y << ", " << p.Z << " | " << q.W << ", " << q.X << ", " << q.Y << ", "
+         << q.Z << " | " << pose.scale << ")";
 }
 
 namespace scenedocument {
@@ -33,9 +33,11 @@ inline Pose cameraPart(Pose pose)
 }
 
 // Doubles whose text must carry every bit.
-inline const Pose cameraPose{{0.1, 1.0 / 3.0, -2.5e-300}, {0.0, -0.0, 1.0, std::numeric_limits<double>::denorm_min()}};
+inline const Pose cameraPose{{0.1, 1.0 / 3.0, -2.5e-300},
+                             {0.0, -0.0, 1.0, std::numeric_limits<double>::denorm_min()}};
 inline const Pose firstPose{{1.5, -2.0, 0.25}, {1.0, 0.0, 0.0, 0.0}, 1.0};
-inline const Pose secondPose{{1e300, std::nextafter(1.0, 2.0), -123456789.0123}, {0.5, 0.5, -0.5, 0.5}, 2.0 / 3.0};
+inline const Pose secondPose{
+    {1e300, std::nextafter(1.0, 2.0), -123456789.0123}, {0.5, 0.5, -0.5, 0.5}, 2.0 / 3.0};
 inline const Pose thirdPose{{-7.0, 8.0, 9.0}, {0.0, 1.0, 0.0, 0.0}, 4.0};
 
 // The values of a pose in the document's order: position, orientation, scale.
