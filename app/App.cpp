@@ -1,11 +1,9 @@
 #include "App.h"
 
-#include "ApplicationExtras.h"
 #include "Localised.h"
 #include "MainWindow.h"
 #include "Numbers.h"
 #include "PreferencesModule.h"
-#include "Services.h"
 
 App* App::instance() { return dynamic_cast<App*>(Application::instance()); }
 

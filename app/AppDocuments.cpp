@@ -4,7 +4,6 @@
 
 #include "ApplicationExtras.h"
 #include "CameraMoves.h"
-#include "ListBox.h"
 #include "Localised.h"
 #include "MainWindow.h"
 #include "QuestionWindow.h"
