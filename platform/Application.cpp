@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "QuitSignals.h"
 #include "Services.h"
+#include "Thread.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 namespace {
 
 Application* theApplication = nullptr;
+std::optional<QString> makersWebSiteOverride;
 
 // The standard Edit items act as their keys would on the focused control.
 bool performEditItem(const QString& itemName)
@@ -41,7 +43,12 @@ Application::Application() : quitSignals_(std::make_unique<QuitSignals>())
     connect(quitSignals_.get(), &QuitSignals::requested, this, &Application::handleQuitRequest);
 }
 
-Application::~Application() { theApplication = nullptr; }
+Application::~Application()
+{
+    // The program's threads end with it; none may outlive the application.
+    qDeleteAll(findChildren<Thread*>(Qt::FindDirectChildrenOnly));
+    theApplication = nullptr;
+}
 
 Application* Application::instance() { return theApplication; }
 
@@ -64,6 +71,13 @@ void Application::displayMessage(const QString& message)
 void Application::quitApplication() { Quit(); }
 
 void Application::open3DMFDocument(const std::optional<FolderItem>& /*item*/) {}
+
+QString Application::makersWebSite()
+{
+    return makersWebSiteOverride.value_or(QStringLiteral(ORVANTIS_WEBSITE));
+}
+
+void overrideMakersWebSite(const std::optional<QString>& site) { makersWebSiteOverride = site; }
 
 bool Application::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId)
 {

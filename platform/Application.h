@@ -41,6 +41,9 @@ public:
 
     static int MajorVersion();
     static int MinorVersion();
+    // The maker's web site, scheme and host with no closing "/": the build's
+    // setting, or what overrideMakersWebSite put in its place.
+    static QString makersWebSite();
 
     virtual void Event_Open() {}
     virtual void Event_Close() {}
@@ -101,3 +104,6 @@ private:
     bool quitRequested_ = false;
     int exitStatus_ = 0;
 };
+
+// Puts another web site in place of the build's (for tests); none goes back to it.
+void overrideMakersWebSite(const std::optional<QString>& site);
