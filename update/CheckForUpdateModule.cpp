@@ -1,0 +1,10 @@
+#include "CheckForUpdateModule.h"
+
+#include "CheckForUpdateThread.h"
+#include "PreferencesModule.h"
+
+void CheckForUpdateModule::checkForUpdate()
+{
+    if (PreferencesModule::checkForUpdate)
+        (new CheckForUpdateThread)->Run();
+}
