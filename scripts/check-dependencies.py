@@ -66,7 +66,9 @@ def read_graph(dot_path):
     with open(dot_path, encoding="utf-8") as dot:
         for line in dot:
             node = re.match(r'\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+)', line)
-            if node and node.group(3) != "egg":  # egg: an executable
+            # egg: an executable; "<library>_resources_<n>": the files that
+            # Qt's qt_add_resources compiles into a library, which link nothing.
+            if node and node.group(3) != "egg" and not re.search(r"_resources_\d+$", node.group(2)):
                 names[node.group(1)] = node.group(2)
             edge = re.match(r'\s*"(node\d+)" -> "(node\d+)"', line)
             if edge:
