@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "CheckForUpdateModule.h"
 #include "Localised.h"
 #include "MainWindow.h"
 #include "Numbers.h"
@@ -11,6 +12,7 @@ void App::Event_Open()
 {
     if (const std::optional<QString> failure = PreferencesModule::loadPreferences())
         displayMessage(*failure);
+    CheckForUpdateModule::checkForUpdate();
     showMainWindow();
 }
 

@@ -13,7 +13,8 @@ public:
     // The one application object; none before start-up has made it.
     static App* instance();
 
-    // Loads the preferences, then shows the main window.
+    // Loads the preferences, starts the check for a newer version when the
+    // setting asks for it, then shows the main window.
     void Event_Open() override;
     // Writes the preferences.
     void Event_Close() override;

@@ -3,6 +3,7 @@
 // the command.
 #include "App.h"
 
+#include "AboutWindow.h"
 #include "FileTypes.h"
 #include "MainWindow.h"
 #include "Rb3DSpace.h"
@@ -15,7 +16,7 @@ Rb3DSpace* mainView() { return MainWindow::instance()->view(); }
 // Opens the maker's web site, or one of its pages, in the browser.
 bool showWebPage(const char* path)
 {
-    Services::current().ShowURL(QStringLiteral(ORVANTIS_WEBSITE) + QLatin1String(path));
+    Services::current().ShowURL(Application::makersWebSite() + QLatin1String(path));
     return true;
 }
 
@@ -103,9 +104,15 @@ bool App::OptionsReset_Action()
     return true;
 }
 
-// The About and preferences windows are not built yet.
-bool App::AppleAbout_Action() { return true; }
+bool App::AppleAbout_Action()
+{
+    AboutWindow* about = AboutWindow::instance();
+    about->show();
+    about->raise();
+    return true;
+}
 
+// The preferences window is not built yet.
 bool App::ApplePreferences_Action() { return true; }
 
 bool App::AppleQuit_Action()

@@ -1,9 +1,13 @@
 #include "AppFixture.h"
+#include "CheckForUpdateThread.h"
 #include "FileTypes.h"
+#include "LocalHttpServer.h"
 #include "QtPrinting.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 
@@ -74,7 +78,17 @@ TEST_F(OpenDocument, MissingOrDeletedDocumentIsReportedAndNothingOpens)
     EXPECT_EQ(services_.messages, QStringList({"The file does not exist.", "The file does not exist."}));
 }
 
-using AppEvents = AppFixture<>;
+// The maker's site is one where nothing listens, unless a test puts its own
+// server in its place.
+class AppEvents : public AppFixture<> {
+protected:
+    AppEvents() { overrideMakersWebSite(refusingSite()); }
+    ~AppEvents() override
+    {
+        qDeleteAll(app_.findChildren<Thread*>());
+        overrideMakersWebSite(std::nullopt);
+    }
+};
 
 TEST_F(AppEvents, DisplayMessageBringsToFrontThenBeepsThenShowsTheTextUnchanged)
 {
@@ -167,6 +181,53 @@ TEST_F(AppEvents, ThePreferencesStoresFailuresAreShownAtLaunchAndAtQuit)
     EXPECT_EQ(services_.calls, QStringList({"BringToFront", "Beep", "MsgBox: " + message, "BringToFront",
                                             "Beep", "MsgBox: " + message}));
     app_.quitApplication();
+}
+
+TEST_F(AppEvents, OpenStartsTheUpdateCheckWhoseNoticeIsShownAsEveryMessage)
+{
+    LocalHttpServer site;
+    site.body = "Orvantis 99.0";
+    overrideMakersWebSite(site.site());
+    writePreferencesFile("CHECKFORUPDATE = True\n");
+    app_.Event_Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !services_.calls.isEmpty(); }, 20000));
+    EXPECT_EQ(services_.calls, QStringList({"BringToFront", "Beep",
+                                            "MsgBox: " + CheckForUpdateThread::NewVersionAvailableMessage().replace(
+                                                             "%APPLICATIONNAME%", "Orvantis")}));
+    EXPECT_EQ(site.requests.size(), 1);
+    app_.quitApplication();
+}
+
+TEST_F(AppEvents, OpenChecksNothingWhenTheSettingWasOffEvenIfItIsTurnedOnLater)
+{
+    LocalHttpServer site;
+    overrideMakersWebSite(site.site());
+    writePreferencesFile("CHECKFORUPDATE = False\n");
+    app_.Event_Open();
+    PreferencesModule::checkForUpdate = true;
+    QTest::qWait(200);
+    EXPECT_TRUE(app_.findChildren<Thread*>().isEmpty());
+    EXPECT_TRUE(site.requests.isEmpty());
+    app_.quitApplication();
+}
+
+TEST_F(AppEvents, QuitWaitsForNoUpdateCheck)
+{
+    LocalHttpServer site;
+    site.answer = LocalHttpServer::Answer::Silence;
+    overrideMakersWebSite(site.site());
+    writePreferencesFile("CHECKFORUPDATE = True\nMAINWINDOWLEFT = 33\n");
+    QTimer::singleShot(0, &app_, [this, &site] {
+        EXPECT_TRUE(QTest::qWaitFor([&site] { return site.requests.size() == 1; }, 10000));
+        app_.HandleMenuItem("AppleQuit");
+    });
+    endRunAnywayAfterTenSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(app_.run({}), 0);
+    EXPECT_TRUE(readPreferencesFile().contains("MAINWINDOWLEFT = 33\n")) << readPreferencesFile().toStdString();
+    EXPECT_LT(clock.elapsed(), 9000) << "the run ended by the watchdog, not by Quit";
+    EXPECT_EQ(app_.findChildren<Thread*>().size(), 1) << "the site still has not answered";
 }
 
 // Every road out ends the run and writes the preferences file once.

@@ -1,5 +1,6 @@
 // The menu commands, each chosen through its real action in the main window's
 // menu bar, with the scripted services answering the dialogs.
+#include "AboutWindow.h"
 #include "MainWindowFixture.h"
 #include "Menu.h"
 
@@ -210,9 +211,22 @@ TEST_F(MenuCommandsTest, EveryBoundItemAnswersHandledAndQuitClosesTheWindow)
     EXPECT_TRUE(!shown || !shown->isVisible()) << "Quit closes the main window";
 }
 
-TEST_F(MenuCommandsTest, AboutAndPreferencesShowNothingYet)
+TEST_F(MenuCommandsTest, AboutShowsOneAboutWindowOnItsOwn)
 {
     choose("AppleAbout");
+    choose("AppleAbout");
+    QList<AboutWindow*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<AboutWindow*>(widget); about && about->isVisible())
+            shown << about;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->parentWidget(), nullptr);
+    EXPECT_EQ(services_.calls, QStringList());
+    shown[0]->close();
+}
+
+TEST_F(MenuCommandsTest, PreferencesShowNothingYet)
+{
     choose("ApplePreferences");
     EXPECT_EQ(services_.calls, QStringList());
 }
