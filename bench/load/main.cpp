@@ -5,10 +5,14 @@
 // and peak memory of the reader beside three references measured in the same
 // run: reading the file's bytes plus a byte-swap pass (binary), std::from_chars
 // over the same numbers (text), and Assimp importing the same mesh as OBJ.
+// Then, and alone with --shapes: files of shapes that once took time or memory
+// out of proportion to their size, each with its milliseconds per MB beside
+// those of a plain text TriMesh.
 // With 3DMF files as arguments: loads each and prints one tab-separated line
 // per file: path, triangles, lines, points, textures, the bounds' centre x, y,
 // z and radius, milliseconds, and "ok" or the error.
 
+#include "HostileShapes.h"
 #include "Measure.h"
 #include "MeshFiles.h"
 #include "io/Reader3DMF.h"
@@ -158,14 +162,51 @@ int runFiles(int argc, char** argv)
     return 0;
 }
 
-int runBenchmark()
+// Load time per MB and peak memory of each hostile shape, beside a plain
+// text TriMesh of 100k triangles.
+void runShapes(const std::string& folder)
+{
+    const MeshFiles plain = MeshFiles::write(folder, 100'000);
+    std::vector<HostileShape> rows{{"plain TriMesh, 100k triangles (text)", plain.text}};
+    for (const HostileShape& s : writeHostileShapes(folder))
+        rows.push_back(s);
+    std::printf("%-38s %8s %10s %9s %10s %s\n", "shape", "MB", "ms", "ms/MB", "peak MiB", "result");
+    for (const HostileShape& row : rows) {
+        const double mb = double(std::filesystem::file_size(row.path)) / 1e6;
+        tmf::ReadResult r;
+        const double ms = bestMilliseconds([&] { r = tmf::readFile(row.path); }, 3);
+        const long peak = peakGrowth(row.path);
+        const std::string result = r.model ? std::to_string(r.model->triangleCount()) + " triangles, " +
+                                                 std::to_string(r.model->pointCount()) + " points"
+                                           : r.error;
+        std::printf("%-38s %8.2f %10.1f %9.1f %10.1f %s\n", row.name.c_str(), mb, ms, ms / mb,
+                    double(peak) / 1048576.0, result.c_str());
+        std::filesystem::remove(row.path);
+    }
+    for (const std::string& f : {plain.binary, plain.obj})
+        std::filesystem::remove(f);
+}
+
+std::string temporaryFolder()
 {
     char folderName[] = "/tmp/orvantis-bench-load-XXXXXX";
     if (!mkdtemp(folderName)) {
         std::perror("mkdtemp");
-        return 1;
+        return {};
     }
-    const std::string folder = folderName;
+    return folderName;
+}
+
+int runBenchmark(bool shapesOnly)
+{
+    const std::string folder = temporaryFolder();
+    if (folder.empty())
+        return 1;
+    if (shapesOnly) {
+        runShapes(folder);
+        std::filesystem::remove(folder);
+        return 0;
+    }
     bool allMet = true;
     std::printf("Targets: binary load >= 0.5x the speed of read+byte-swap; text load >= 0.7x the speed of\n"
                 "std::from_chars over its numbers and >= 4x the speed of Assimp's OBJ import; peak memory\n"
@@ -223,8 +264,9 @@ int runBenchmark()
         for (const std::string& f : {files.binary, files.text, files.obj})
             std::filesystem::remove(f);
     }
+    std::printf("%s\n\n", allMet ? "All targets met." : "Some targets were missed.");
+    runShapes(folder);
     std::filesystem::remove(folder);
-    std::printf("%s\n", allMet ? "All targets met." : "Some targets were missed.");
     return 0;
 }
 
@@ -234,5 +276,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--peak-growth") == 0)
         return peakGrowthMain(argv[2]);
-    return argc > 1 ? runFiles(argc, argv) : runBenchmark();
+    if (argc == 2 && std::strcmp(argv[1], "--shapes") == 0)
+        return runBenchmark(true);
+    return argc > 1 ? runFiles(argc, argv) : runBenchmark(false);
 }
