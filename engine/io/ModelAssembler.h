@@ -2,6 +2,8 @@
 
 #include "model/Model.h"
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace tmf {
@@ -26,8 +28,23 @@ public:
     size_t vertexCount() const { return vertices_; }
 
 private:
+    // What makes pieces draw alike.
+    struct Look {
+        model::Primitive primitive;
+        int texture;
+        bool lit, translucent;
+        float specularControl;
+        float specular[3];
+        bool operator==(const Look& o) const;
+    };
+    struct LookHash {
+        size_t operator()(const Look& look) const;
+    };
+
     model::Model& model_;
     size_t vertices_ = 0;
+    // The meshes of each look, in the order they were made.
+    std::unordered_map<Look, std::vector<size_t>, LookHash> meshesByLook_;
 };
 
 }  // namespace tmf

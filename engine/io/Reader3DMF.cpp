@@ -8,10 +8,11 @@
 #include "TextObjectSource.h"
 #include "Warnings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,43 +80,49 @@ ReadResult failure(ReadFailure kind, std::string error, const Warnings& warnings
     return r;
 }
 
-// A file's bytes, mapped into memory.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        opened_ = true;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            size_ = size_t(st.st_size);
-            void* p = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            readable_ = p != MAP_FAILED;  // an empty file is readable, and holds nothing
-            if (readable_)
-                data_ = static_cast<const uint8_t*>(p);
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (data_)
-            ::munmap(const_cast<uint8_t*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
+// The first bytes of a file, enough to tell 3DMF from anything else.
+constexpr size_t kFirstBytes = 64 * 1024;
 
-    bool opened() const { return opened_; }
-    bool readable() const { return readable_; }
-    const uint8_t* data() const { return data_; }
-    size_t size() const { return size_; }
+// Whether the data, the first bytes of a file that may go on, can be 3DMF.
+bool mayBe3DMF(const uint8_t* data, size_t size, bool more)
+{
+    constexpr size_t kTextMagic = 10;  // "3DMetafile"
+    return encodingOf(data, size) != Encoding::None || (more && textStart(data, size) + kTextMagic > size);
+}
+
+// Reads from `fd` into data[from...] until the data is full or the file ends;
+// the data is cut to what was read. False on a read error.
+bool readInto(int fd, std::vector<uint8_t>& data, size_t from)
+{
+    while (from < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + from, data.size() - from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        from += size_t(got);
+    }
+    data.resize(from);
+    return true;
+}
+
+// An open file, closed when this goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
 
 private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    bool opened_ = false;
-    bool readable_ = false;
+    int fd_;
 };
 
 }  // namespace
@@ -154,12 +161,34 @@ ReadResult readMemory(const uint8_t* data, size_t size)
 
 ReadResult readFile(const std::string& path)
 {
-    MappedFile file(path);
-    if (!file.opened())
+    // Without blocking: a FIFO or a device is refused below, never waited on.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
         return failure(ReadFailure::CannotOpen, "cannot open the file", Warnings{});
-    if (!file.readable())
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
-    return readMemory(file.data(), file.size());
+    // The bytes are copied into memory of the reader's own, so that a file
+    // shortened or rewritten by another program meanwhile cannot take them
+    // away; and only once the first of them say it may be 3DMF.
+    std::vector<uint8_t> data;
+    try {
+        const size_t size = size_t(st.st_size);
+        data.resize(std::min(size, kFirstBytes));
+        if (!readInto(fd.get(), data, 0))
+            return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
+        const bool more = data.size() == kFirstBytes && size > kFirstBytes;
+        if (!mayBe3DMF(data.data(), data.size(), more))
+            return failure(ReadFailure::NotA3DMF, "not a 3DMF file", Warnings{});
+        if (more) {
+            data.resize(size);
+            if (!readInto(fd.get(), data, kFirstBytes))
+                return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
+        }
+    } catch (const std::bad_alloc&) {
+        return failure(ReadFailure::TooLarge, "the file is too large to read", Warnings{});
+    }
+    return readMemory(data.data(), data.size());
 }
 
 }  // namespace tmf

@@ -35,19 +35,42 @@ void SceneWalker::walk(const std::vector<Node*>& topLevel)
 
 void SceneWalker::members(const std::vector<Node*>& list, DrawState& state, int depth)
 {
-    std::vector<DrawState> saved;  // Push and Pop within this group
+    // The states saved by Push within this group. Pushes with no change of
+    // state between them share one copy: `mark` is the count of changes when
+    // the copy was last known to equal the state.
+    struct Saved {
+        DrawState state;
+        uint64_t mark;
+        size_t pushes;
+    };
+    std::vector<Saved> saved;
     for (Node* n : list) {
-        if (n->type == code::Push) {
-            saved.push_back(state);
-        } else if (n->type == code::Pop) {
-            if (!saved.empty()) {
-                state = std::move(saved.back());
-                saved.pop_back();
-            }
-        } else {
+        if (n->type != code::Push && n->type != code::Pop) {
             member(n, state, depth, nullptr);
+        } else if (!visit(depth)) {
+            continue;
+        } else if (n->type == code::Push) {
+            if (!saved.empty() && saved.back().mark == changes_)
+                ++saved.back().pushes;
+            else
+                saved.push_back({state, changes_, 1});
+        } else if (!saved.empty()) {
+            Saved& top = saved.back();
+            state = top.state;
+            top.mark = changes_;
+            if (--top.pushes == 0)
+                saved.pop_back();
         }
     }
+}
+
+bool SceneWalker::visit(int depth)
+{
+    if (++visits_ > visitBudget_ || depth > kMaxDepth) {
+        warnings_.add("the file nests or instances its objects too deeply; some were left out");
+        return false;
+    }
+    return true;
 }
 
 bool SceneWalker::enterShared(const Node* node)
@@ -62,19 +85,25 @@ bool SceneWalker::enterShared(const Node* node)
 
 void SceneWalker::member(Node* node, DrawState& state, int depth, const std::vector<Node*>* extra)
 {
-    if (++visits_ > visitBudget_ || depth > kMaxDepth) {
-        warnings_.add("the file nests or instances its objects too deeply; some were left out");
+    if (!visit(depth))
         return;
-    }
     if (node->type == code::Reference) {
         Node* target = resolved(node);
-        if (!target || !enterShared(target))
+        // A group guards against cycles as it is entered; a reference may
+        // draw it again wherever it is not already being drawn.
+        const bool group = categoryOf(target) == Category::Group;
+        if (!target || (!group && !enterShared(target)))
             return;
         member(target, state, depth + 1, &node->children);
-        active_.pop_back();
+        if (!group)
+            active_.pop_back();
         return;
     }
-    switch (categoryOf(node)) {
+    const Category category = categoryOf(node);
+    if (category == Category::Transform || category == Category::Style || category == Category::AttributeSet ||
+        category == Category::Shader)
+        ++changes_;
+    switch (category) {
     case Category::Transform:
         if (const auto* m = node->as<Matrix4>())
             state.transform = node->type == code::Reset ? Matrix4{} : state.transform * *m;
@@ -100,7 +129,10 @@ void SceneWalker::member(Node* node, DrawState& state, int depth, const std::vec
         if (extra)
             parts.insert(parts.end(), extra->begin(), extra->end());
         const bool drawnOnce = sharedGroups_ == 0 && !node->shared;
-        for (Shape& s : ShapeBuilder(state, *node, parts, drawnOnce).build())
+        ShapeBuilder builder(state, *node, parts, drawnOnce);
+        if (!emitter_.hasRoomFor(builder.tessellatedSize()))
+            break;
+        for (Shape& s : builder.build())
             emitter_.emit(s, state);
         break;
     }

@@ -5,6 +5,7 @@
 #include "ShapeEmitter.h"
 #include "TextureCache.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tmf {
@@ -30,6 +31,9 @@ private:
     void group(Node& g, DrawState& state, int depth);
     void applyStyle(const Node& style, DrawState& state) const;
     bool enterShared(const Node* node);
+    // Counts one more object visited; false (with a warning) past the budget
+    // or too deep.
+    bool visit(int depth);
 
     Warnings& warnings_;
     ModelAssembler assembler_;
@@ -39,6 +43,7 @@ private:
     size_t visits_ = 0;
     size_t visitBudget_;
     int sharedGroups_ = 0;  // groups being drawn that references may draw again
+    uint64_t changes_ = 0;  // objects met so far that change a drawing state
 };
 
 }  // namespace tmf

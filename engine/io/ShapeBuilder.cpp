@@ -409,7 +409,7 @@ std::vector<Shape> ShapeBuilder::box() const
     return only(std::move(s));
 }
 
-std::vector<Shape> ShapeBuilder::analytic() const
+tess::AnalyticShape ShapeBuilder::analyticShape() const
 {
     const auto& p = *geometry_.as<ShapeParams>();
     tess::AnalyticShape a;
@@ -426,6 +426,18 @@ std::vector<Shape> ShapeBuilder::analytic() const
     a.origin = vec(p.origin);
     a.ratio = p.ratio;
     a.uMin = p.uMin, a.uMax = p.uMax, a.vMin = p.vMin, a.vMax = p.vMax;
+    return a;
+}
+
+tess::Subdivision ShapeBuilder::analyticSubdivision(const tess::AnalyticShape& a) const
+{
+    const double radius = std::max(a.majorRadius.length(), a.minorRadius.length());
+    return subdivision(2 * std::numbers::pi * radius, std::numbers::pi * a.orientation.length());
+}
+
+std::vector<Shape> ShapeBuilder::analytic() const
+{
+    tess::AnalyticShape a = analyticShape();
     Attributes caps[4];  // the face (side), top, bottom and interior cap attribute sets
     for (const Node* part : parts_) {
         if (const auto* flags = part->type == code::Caps ? part->as<Setting>() : nullptr)
@@ -438,10 +450,8 @@ std::vector<Shape> ShapeBuilder::analytic() const
         if (which >= 0)
             caps[which] = setOf(part);
     }
-    const double radius = std::max(a.majorRadius.length(), a.minorRadius.length());
     std::vector<Shape> shapes;
-    for (const tess::ShapePart& part :
-         tess::tessellate(a, subdivision(2 * std::numbers::pi * radius, std::numbers::pi * a.orientation.length()))) {
+    for (const tess::ShapePart& part : tess::tessellate(a, analyticSubdivision(a))) {
         Shape s = blank(Primitive::Triangles);
         s.generated = true;
         s.attributes.overlay(caps[part.part == tess::Part::Face  ? 0
@@ -474,6 +484,31 @@ std::vector<Shape> ShapeBuilder::nurbPatch() const
     appendSurface(s, tess::nurbPatch(p.uOrder, p.vOrder, p.rows, p.columns, homogeneous(p.points), uKnots, vKnots, {},
                                      state_.subdivision));
     return only(std::move(s));
+}
+
+size_t ShapeBuilder::tessellatedSize() const
+{
+    if (!geometry_.data)
+        return 0;
+    // A grid of u x v segments with its triangles, and up to five flat caps
+    // around it.
+    const auto grid = [](int64_t u, int64_t v) {
+        u = std::clamp<int64_t>(u, 3, 256), v = std::clamp<int64_t>(v, 3, 256);
+        return size_t((u + 1) * (v + 1) + 6 * u * v + 5 * 4 * (std::max(u, v) + 4));
+    };
+    switch (geometry_.type) {
+    case code::Disk: case code::Ellipsoid: case code::Cylinder: case code::Cone: case code::Torus: {
+        const tess::Subdivision sub = analyticSubdivision(analyticShape());
+        return grid(sub.u, sub.v);
+    }
+    case code::NurbPatch: {
+        // At least two segments per knot span.
+        const auto& p = *geometry_.as<NurbPatchData>();
+        return grid(std::max<int64_t>(state_.subdivision.u, 2 * (int64_t(p.columns) - p.uOrder + 1)),
+                    std::max<int64_t>(state_.subdivision.v, 2 * (int64_t(p.rows) - p.vOrder + 1)));
+    }
+    default: return 0;  // no more than the file holds, or a few hundred vertices
+    }
 }
 
 std::vector<Shape> ShapeBuilder::build()

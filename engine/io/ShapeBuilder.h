@@ -18,6 +18,10 @@ public:
     ShapeBuilder(const DrawState& state, Node& geometry, const std::vector<Node*>& children, bool mayTakeData);
 
     std::vector<Shape> build();
+    // At most how many vertices and indices build() makes by tessellating
+    // the geometry: so much may be checked against a budget before the work.
+    // 0 for geometry that lists its own vertices.
+    size_t tessellatedSize() const;
 
 private:
     Shape pointsShape(model::Primitive primitive) const;
@@ -29,6 +33,8 @@ private:
     std::vector<Shape> polyhedron() const;
     std::vector<Shape> box() const;
     std::vector<Shape> analytic() const;
+    tess::AnalyticShape analyticShape() const;
+    tess::Subdivision analyticSubdivision(const tess::AnalyticShape& a) const;
     std::vector<Shape> curve(const std::vector<Vector3D>& points) const;
     std::vector<Shape> nurbPatch() const;
 

@@ -262,16 +262,22 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
     }
 }
 
+bool ShapeEmitter::hasRoomFor(size_t size)
+{
+    if (out_.vertexCount() + size <= budget_)
+        return true;
+    warnings_.add("the model is too large: some of its geometry was left out");
+    return false;
+}
+
 void ShapeEmitter::emit(Shape& s, const DrawState& state)
 {
     const size_t nv = s.vertexCount();
     const unsigned per = s.perPrimitive();
     if (nv == 0 || s.indices.size() < per)
         return;
-    if (out_.vertexCount() + s.indices.size() + nv > budget_) {
-        warnings_.add("the model is too large: some of its geometry was left out");
+    if (!hasRoomFor(s.indices.size() + nv))
         return;
-    }
     const Frame frame(state.transform);
     const bool triangles = s.primitive == Primitive::Triangles;
 

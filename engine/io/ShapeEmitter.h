@@ -20,6 +20,9 @@ public:
     }
 
     void emit(Shape& shape, const DrawState& state);
+    // Whether `size` more vertices and indices stay within the budget; warns
+    // when they do not.
+    bool hasRoomFor(size_t size);
 
 private:
     struct Frame;

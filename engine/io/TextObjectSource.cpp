@@ -34,16 +34,34 @@ bool TextObjectSource::readTypeName(size_t start, std::string_view first, std::s
     // A custom class name may hold blanks and commas: take the words on the
     // line up to the '('.
     cursor_.seek(start);
-    const std::string_view line = cursor_.restOfLine();
-    const size_t paren = line.find('(');
-    const size_t hash = line.find('#');
-    if (paren == std::string_view::npos || (hash != std::string_view::npos && hash < paren)) {
+    const LineMarks& marks = lineMarks();
+    if (!marks.paren || (marks.hash && marks.hash < marks.paren)) {
         cursor_.seek(start + first.size());
         return false;
     }
-    name = trimmed(line.substr(0, paren));
+    const size_t paren = size_t(marks.paren - cursor_.position());
+    name = trimmed(std::string_view(cursor_.position(), paren));
     cursor_.seek(start + paren + 1);
     return true;
+}
+
+const TextObjectSource::LineMarks& TextObjectSource::lineMarks()
+{
+    // Words on one line are read left to right: what the line holds after the
+    // first of them still holds after the others, until they pass a mark.
+    // Keeping it reads a long line once rather than once per word.
+    const char* from = cursor_.position();
+    if (from >= marks_.from && from < marks_.lineEnd && (!marks_.paren || marks_.paren >= from) &&
+        (!marks_.hash || marks_.hash >= from))
+        return marks_;
+    const std::string_view line = cursor_.restOfLine();
+    const size_t paren = line.find('(');
+    const size_t hash = line.find('#');
+    marks_.from = from;
+    marks_.lineEnd = from + line.size();
+    marks_.paren = paren == std::string_view::npos ? nullptr : from + paren;
+    marks_.hash = hash == std::string_view::npos ? nullptr : from + hash;
+    return marks_;
 }
 
 bool TextObjectSource::next(ObjectHeader& header)

@@ -27,11 +27,21 @@ private:
     // read); leaves the cursor just past its '('. False when no '(' follows.
     bool readTypeName(size_t start, std::string_view first, std::string_view& name);
     void textEndsInside();
+    // Where the first '(' and '#' of the current line are, from the cursor on
+    // (null: none).
+    struct LineMarks {
+        const char* from = nullptr;
+        const char* lineEnd = nullptr;
+        const char* paren = nullptr;
+        const char* hash = nullptr;
+    };
+    const LineMarks& lineMarks();
 
     TextCursor cursor_;
     TextFieldReader reader_;
     Warnings& warnings_;
     int depth_ = 0;
+    LineMarks marks_;
 };
 
 }  // namespace tmf
