@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <fstream>
-#include <numbers>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -39,14 +39,14 @@ std::string polygon(const std::vector<std::pair<double, double>>& points)
     return s.str();
 }
 
-// A star: corners alternate between two radii, so half of them are reflex.
-std::string starPolygon(int points)
+// Corners at random places: a polygon that crosses itself all over.
+std::string randomPolygon(int points)
 {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<std::pair<double, double>> p;
-    for (int i = 0; i < points; ++i) {
-        const double a = 2 * std::numbers::pi * i / points, r = i % 2 ? 0.5 : 1.0;
-        p.emplace_back(r * std::cos(a), r * std::sin(a));
-    }
+    for (int i = 0; i < points; ++i)
+        p.emplace_back(unit(random), unit(random));
     return polygon(p);
 }
 
@@ -96,7 +96,7 @@ std::vector<HostileShape> writeHostileShapes(const std::string& folder)
     const std::pair<const char*, std::string> files[] = {
         {"100k separate Triangles", separateTriangles(100'000)},
         {"line of 100k words, no (", lineWithoutParenthesis(100'000)},
-        {"Polygon, 10k-point star", starPolygon(10'000)},
+        {"Polygon, 10k random points", randomPolygon(10'000)},
         {"Polygon, 100k points on one edge", pointsOnOneEdge(100'000)},
         {"Mesh face, 100k indices over 4", meshFaceOverFourVertices(100'000)},
         {"1000 tori at 256 x 256", subdividedTori(1000)},

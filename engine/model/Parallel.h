@@ -17,7 +17,8 @@ inline constexpr size_t kVertexGrain = 64 * 1024;
 template <class Work>
 void parallelFor(size_t count, size_t grain, Work work)
 {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads a system file for it on every call.
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min(cores, count / std::max<size_t>(grain, 1));
     if (threads <= 1) {
         work(size_t(0), count);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace tess {
 
@@ -74,16 +75,18 @@ bool insideRing(const std::vector<Point2>& pts, const std::vector<uint32_t>& rin
 }
 
 // A uniform grid over points, so that the corners near a triangle are found
-// without walking the whole polygon.
+// without walking the whole polygon. Points may leave it and come back.
 class PointGrid {
 public:
-    // items: (id, point) pairs.
+    // items: (id, point) pairs; ids are small non-negative numbers.
     explicit PointGrid(const std::vector<std::pair<int, Point2>>& items)
     {
         double maxX = -INFINITY, maxY = -INFINITY;
+        int maxId = 0;
         for (const auto& [id, p] : items) {
             x0_ = std::min(x0_, p.x), y0_ = std::min(y0_, p.y);
             maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+            maxId = std::max(maxId, id);
         }
         side_ = std::max(1, int(std::sqrt(double(items.size()) / 2)));
         cellW_ = (maxX - x0_) / side_, cellH_ = (maxY - y0_) / side_;
@@ -94,38 +97,68 @@ public:
             counts[i] += counts[i - 1];
         start_ = counts;
         ids_.resize(items.size());
-        for (const auto& [id, p] : items)
-            ids_[size_t(counts[cellOf(p.x, p.y)]++)] = id;
+        cell_.assign(size_t(maxId) + 1, -1);
+        slot_.assign(size_t(maxId) + 1, -1);
+        for (const auto& [id, p] : items) {
+            const size_t cell = cellOf(p.x, p.y);
+            cell_[size_t(id)] = int(cell);
+            slot_[size_t(id)] = counts[cell];
+            ids_[size_t(counts[cell]++)] = id;
+        }
+        end_.assign(start_.begin() + 1, start_.end());
     }
 
-    // Calls f(id) for the points in cells that meet the box, until f says stop.
+    bool contains(int id) const { return slot_[size_t(id)] < end_[size_t(cell_[size_t(id)])]; }
+    // Takes the point out of the searches, or puts it back.
+    void remove(int id) { swapAt(id, --end_[size_t(cell_[size_t(id)])]); }
+    void insert(int id) { swapAt(id, end_[size_t(cell_[size_t(id)])]++); }
+
+    // Calls f(id) for the points in cells that meet the box, until f says
+    // stop; the id it stopped at, or -1.
     template <class F>
-    bool anyIn(double xLo, double yLo, double xHi, double yHi, F f) const
+    int find(double xLo, double yLo, double xHi, double yHi, F f) const
     {
         const int c0 = column(xLo), c1 = column(xHi), r0 = row(yLo), r1 = row(yHi);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const size_t cell = size_t(r) * side_ + c;
-                for (int i = start_[cell]; i < start_[cell + 1]; ++i)
+                for (int i = start_[cell]; i < end_[cell]; ++i)
                     if (f(ids_[size_t(i)]))
-                        return true;
+                        return ids_[size_t(i)];
             }
-        return false;
+        return -1;
     }
 
 private:
     int column(double x) const { return cellW_ > 0 ? std::clamp(int((x - x0_) / cellW_), 0, side_ - 1) : 0; }
     int row(double y) const { return cellH_ > 0 ? std::clamp(int((y - y0_) / cellH_), 0, side_ - 1) : 0; }
     size_t cellOf(double x, double y) const { return size_t(row(y)) * side_ + column(x); }
+    // Moves the id to slot i of its cell, and what was there to its slot.
+    void swapAt(int id, int i)
+    {
+        const int other = ids_[size_t(i)], from = slot_[size_t(id)];
+        ids_[size_t(i)] = id, slot_[size_t(id)] = i;
+        ids_[size_t(from)] = other, slot_[size_t(other)] = from;
+    }
 
     double x0_ = INFINITY, y0_ = INFINITY, cellW_ = 0, cellH_ = 0;
     int side_ = 1;
-    std::vector<int> start_, ids_;
+    std::vector<int> start_, end_, ids_;
+    std::vector<int> cell_, slot_;  // per id: its cell, its place in ids_
 };
 
 // Ear clipping over a circular list of polygon corners. Holes are first
 // joined to their outer ring by bridges (two coincident edges), which turns
 // every region into one counter-clockwise ring.
+//
+// The corners are cut in the order of the plain method: from where the last
+// cut left off, the first ear along the ring. Finding it does not test every
+// corner again: a corner found not to be an ear stays so until a neighbour
+// of it goes or the corner that stood in its triangle (its witness) goes or
+// turns convex, and only the corners still in doubt are tested. Only reflex
+// and flat corners can stand in an ear, so only they are searched for. Past
+// a bound on that search (input far from a simple polygon) corners are cut as
+// soon as they are convex, which still ends in time proportional to the size.
 class EarClipper {
 public:
     EarClipper(const std::vector<Point2>& pts, double areaEpsilon) : pts_(pts), epsilon_(areaEpsilon) {}
@@ -147,6 +180,7 @@ private:
         uint32_t index;
         int prev, next;
         bool removed = false;
+        int rank = 0;         // place along the ring as clipping starts
     };
 
     const Point2& at(int n) const { return pts_[nodes_[n].index]; }
@@ -166,13 +200,6 @@ private:
         for (int i = 0; i < count; ++i)
             nodes_.push_back({ring[i], first + (i + count - 1) % count, first + (i + 1) % count});
         return first;
-    }
-
-    void unlink(int n)
-    {
-        nodes_[n].removed = true;
-        nodes_[nodes_[n].prev].next = nodes_[n].next;
-        nodes_[nodes_[n].next].prev = nodes_[n].prev;
     }
 
     // Joins the hole ring to the outer ring by a bridge from the hole's
@@ -259,7 +286,8 @@ private:
         return cross2(prev, p, next) >= 0.0 ? leftOfNext && leftOfPrev : leftOfNext || leftOfPrev;
     }
 
-    bool isReflex(int n) const { return cross2(at(nodes_[n].prev), at(n), at(nodes_[n].next)) < 0.0; }
+    double turn(int n) const { return cross2(at(nodes_[n].prev), at(n), at(nodes_[n].next)); }
+    bool isReflex(int n) const { return turn(n) < 0.0; }
 
     // Inside or on the border of the triangle (either winding).
     static bool inTriangle(const Point2& a, const Point2& b, const Point2& c, const Point2& p)
@@ -271,23 +299,31 @@ private:
     }
 
     // A convex corner whose triangle holds no other reflex or flat corner
-    // (only those can stand inside an ear of a simple polygon).
-    bool isEar(int n) const
+    // (only those can stand inside an ear of a simple polygon). When it is
+    // not an ear for that reason, the corner in its triangle is its witness.
+    bool isEar(int n)
     {
         const int pn = nodes_[n].prev, nn = nodes_[n].next;
         const Point2 &a = at(pn), &b = at(n), &c = at(nn);
         if (cross2(a, b, c) <= epsilon_)
             return false;
-        return !grid_->anyIn(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
-                             std::max({a.y, b.y, c.y}), [&](int q) {
-                                 if (nodes_[q].removed || q == pn || q == n || q == nn)
-                                     return false;
-                                 const Point2& p = at(q);
-                                 if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))
-                                     return false;
-                                 return !(cross2(at(nodes_[q].prev), p, at(nodes_[q].next)) > 0.0) &&
-                                        inTriangle(a, b, c, p);
-                             });
+        if (searched_ > searchBound_)
+            return true;
+        const int witness = grid_->find(
+            std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+            std::max({a.y, b.y, c.y}), [&](int q) {
+                ++searched_;
+                if (q == pn || q == n || q == nn)
+                    return false;
+                const Point2& p = at(q);
+                if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))
+                    return false;
+                return inTriangle(a, b, c, p);
+            });
+        if (witness < 0)
+            return true;
+        witnessOf_[size_t(witness)].push_back(n);
+        return false;
     }
 
     void emit(int n)
@@ -296,53 +332,140 @@ private:
                           {nodes_[nodes_[n].prev].index, nodes_[n].index, nodes_[nodes_[n].next].index});
     }
 
+    // A corner is in doubt whether it is an ear: it is tested again.
+    void doubt(int n) { inDoubt_.insert(nodes_[n].rank); }
+
+    // Files the corner under what its turn makes it: reflex or flat corners
+    // can stand in an ear (they are in the grid), flat ones go first when no
+    // ear is left, convex ones are cut then.
+    void classify(int n, bool wasInGrid)
+    {
+        const double t = turn(n);
+        const int rank = nodes_[n].rank;
+        const auto file = [rank](std::set<int>& set, bool in) {
+            if (in)
+                set.insert(rank);
+            else
+                set.erase(rank);
+        };
+        file(flat_, std::abs(t) <= epsilon_);
+        file(convex_, t > epsilon_);
+        const bool inGrid = !(t > 0.0);
+        if (inGrid && !wasInGrid)
+            grid_->insert(n);
+        if (!inGrid && wasInGrid)
+            leaveGrid(n);
+    }
+
+    // The corner can no longer stand in an ear: the corners it kept from
+    // being ears are in doubt again.
+    void leaveGrid(int n)
+    {
+        grid_->remove(n);
+        for (int other : witnessOf_[size_t(n)])
+            if (!nodes_[other].removed)
+                doubt(other);
+        witnessOf_[size_t(n)].clear();
+    }
+
+    void unlink(int n)
+    {
+        Node& node = nodes_[n];
+        node.removed = true;
+        inDoubt_.erase(node.rank);
+        flat_.erase(node.rank);
+        convex_.erase(node.rank);
+        if (grid_->contains(n))
+            leaveGrid(n);
+        nodes_[node.prev].next = node.next;
+        nodes_[node.next].prev = node.prev;
+        for (int neighbour : {node.prev, node.next}) {
+            classify(neighbour, grid_->contains(neighbour));
+            doubt(neighbour);
+        }
+    }
+
+    // The first corner of `set` (ranks) from `from` on along the ring; -1
+    // when the set is empty.
+    int firstFrom(const std::set<int>& set, int from) const
+    {
+        if (set.empty())
+            return -1;
+        auto it = set.lower_bound(nodes_[from].rank);
+        return byRank_[size_t(it == set.end() ? *set.begin() : *it)];
+    }
+
+    // The first ear from corner `from` on along the ring; -1 when there is
+    // none.
+    int nextEar(int from)
+    {
+        for (int n; (n = firstFrom(inDoubt_, from)) >= 0;) {
+            inDoubt_.erase(nodes_[n].rank);
+            if (isEar(n))
+                return n;
+        }
+        return -1;
+    }
+
+    // Sets up the search over the ring that starts at `start`.
+    void prepare(int start)
+    {
+        std::vector<std::pair<int, Point2>> corners;
+        byRank_.clear();
+        int n = start;
+        do {
+            nodes_[n].rank = int(byRank_.size());
+            byRank_.push_back(n);
+            corners.push_back({n, at(n)});
+            n = nodes_[n].next;
+        } while (n != start);
+        grid_.emplace(corners);
+        witnessOf_.assign(nodes_.size(), {});
+        inDoubt_.clear(), flat_.clear(), convex_.clear();
+        for (int c : byRank_) {
+            doubt(c);
+            classify(c, true);
+        }
+        searched_ = 0;
+        searchBound_ = 64 * byRank_.size() + (size_t(1) << 24);
+    }
+
     // Every step removes one corner, so this ends after at most as many steps
     // as there are corners. When no proper ear is left (rounding, or input
     // that is not simple) a flat corner is dropped, else a convex corner is
     // cut regardless.
     void clip(int start)
     {
-        std::vector<std::pair<int, Point2>> corners{{start, at(start)}};
-        for (int n = nodes_[start].next; n != start; n = nodes_[n].next)
-            corners.push_back({n, at(n)});
-        int size = int(corners.size());
-        grid_.emplace(corners);
+        prepare(start);
+        int size = int(byRank_.size());
         int n = start;
-        int stop = n;
         while (size > 2) {
-            if (isEar(n)) {
-                emit(n);
-            } else if (nodes_[n].next != stop) {
-                n = nodes_[n].next;
-                continue;
+            int cut = nextEar(n);
+            if (cut >= 0) {
+                emit(cut);
             } else {
-                n = fallbackCorner(n);
-                if (n < 0)
+                cut = fallbackCorner(nodes_[n].prev);
+                if (cut < 0)
                     return;
             }
-            const int next = nodes_[n].next;
-            unlink(n);
+            const int next = nodes_[cut].next;
+            unlink(cut);
             --size;
             // Moving on past the next corner spreads the cuts around the
             // ring instead of fanning from one corner into slivers.
-            n = stop = nodes_[next].next;
+            n = nodes_[next].next;
         }
     }
 
     // After a full turn without an ear: a corner to remove, emitting a
-    // triangle when it is convex; -1 when none is left.
+    // triangle when it is convex; -1 when none is left. The first flat
+    // corner from `around` on, else the first convex one.
     int fallbackCorner(int around)
     {
-        int n = around;
-        int convex = -1;
-        do {
-            const double c = cross2(at(nodes_[n].prev), at(n), at(nodes_[n].next));
-            if (std::abs(c) <= epsilon_)
-                return n;
-            if (c > 0.0 && convex < 0)
-                convex = n;
-            n = nodes_[n].next;
-        } while (n != around);
+        const int flat = firstFrom(flat_, around);
+        if (flat >= 0)
+            return flat;
+        const int convex = firstFrom(convex_, around);
         if (convex >= 0)
             emit(convex);
         return convex;
@@ -351,8 +474,13 @@ private:
     const std::vector<Point2>& pts_;
     double epsilon_;
     std::vector<Node> nodes_;
-    std::optional<PointGrid> grid_;
     std::vector<uint32_t> triangles_;
+    // The ring being clipped.
+    std::optional<PointGrid> grid_;           // its reflex and flat corners
+    std::vector<int> byRank_;                 // its corners along the ring
+    std::set<int> inDoubt_, flat_, convex_;   // ranks
+    std::vector<std::vector<int>> witnessOf_; // per corner: corners it keeps from being ears
+    size_t searched_ = 0, searchBound_ = 0;   // corners looked at in the grid
 };
 
 // A contour with repeated neighbours (and a repeated first point at the end)
