@@ -8,8 +8,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <future>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -301,6 +306,240 @@ TEST(Hostile, DamageAfterTheObjectsKeepsWhatCameBefore)
         EXPECT_EQ(r.model->meshes[0].vertices[0].position[2], 3.0f);
         EXPECT_FALSE(r.warnings.empty());
     }
+}
+
+// Shapes of input whose cost once grew far faster than their size. The load
+// benchmark holds their speed; these hold what they read.
+
+constexpr const char* kTextHeader = "3DMetafile ( 1 6 Normal toc> )\n";
+
+size_t countOf(const std::vector<std::string>& warnings, const std::string& start)
+{
+    for (const std::string& w : warnings)
+        if (w.rfind(start, 0) == 0)
+            return w == start ? 1 : std::stoul(w.substr(start.size() + 2));
+    return 0;
+}
+
+TEST(Hostile, ManySeparateShapesJoinTheirMeshes)
+{
+    // Alternating looks: two meshes, each shape appended to the one of its look.
+    std::string text = kTextHeader;
+    for (int i = 0; i < 4000; ++i)
+        text += "Container ( Triangle ( 0 0 " + std::to_string(i) + " 1 0 0 0 1 0 ) Container ( AttributeSet ( ) " +
+                (i % 2 ? "DiffuseColor ( 1 0 0 )" : "TransparencyColor ( 0.5 0.5 0.5 )") + " ) )\n";
+    const tmf::ReadResult r = read(bytesOf(text));
+    ASSERT_TRUE(r.model) << r.error;
+    ASSERT_EQ(r.model->meshes.size(), 2u);
+    EXPECT_TRUE(r.model->meshes[0].translucent);
+    for (const model::Mesh& mesh : r.model->meshes) {
+        EXPECT_EQ(mesh.indices.size(), 2000u * 3);
+        EXPECT_EQ(mesh.vertices.size(), 2000u * 3);
+    }
+    const auto corners = drawnPositions(*r.model, model::Primitive::Triangles);
+    EXPECT_EQ(corners[3 * 1999][2], 3998.0f);  // the last translucent one, in file order
+    EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST(Hostile, WordsWithoutParenthesesAreEachIgnored)
+{
+    // Words with no '(' after them on their line, or only after a comment;
+    // then words that name a custom type, up to the '(' on their line.
+    std::string words;
+    for (int i = 0; i < 20000; ++i)
+        words += "word ";
+    const std::string text = std::string(kTextHeader) + words + "\n" + words + "# Point ( 5 5 5 )\n" +
+                             "My Custom, Type ( 1 2 )\nPoint ( 1 2 3 )\n";
+    const tmf::ReadResult r = read(bytesOf(text));
+    ASSERT_TRUE(r.model) << r.error;
+    ASSERT_EQ(r.model->pointCount(), 1u);
+    EXPECT_EQ(drawnPositions(*r.model, model::Primitive::Points)[0][2], 3.0f);
+    EXPECT_EQ(countOf(r.warnings, "ignored text that is not an object"), 40000u);
+    EXPECT_EQ(countOf(r.warnings, "skipped an object of the unknown type 'My Custom, Type'"), 1u);
+}
+
+std::string polygonText(const std::vector<std::pair<double, double>>& corners)
+{
+    std::string text = std::string(kTextHeader) + "Polygon ( " + std::to_string(corners.size()) + "\n";
+    for (const auto& [x, y] : corners)
+        text += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    return text + ")\n";
+}
+
+TEST(Hostile, LargePolygonsAreFilled)
+{
+    // A square with 20000 corners along one edge: filled exactly.
+    std::vector<std::pair<double, double>> edge;
+    for (int i = 0; i < 20000; ++i)
+        edge.emplace_back(i / 20000.0, 0.0);
+    edge.insert(edge.end(), {{1, 0}, {1, 1}, {0, 1}});
+    const tmf::ReadResult square = read(bytesOf(polygonText(edge)));
+    ASSERT_TRUE(square.model) << square.error;
+    EXPECT_EQ(square.model->triangleCount(), edge.size() - 2);
+    EXPECT_NEAR(triangleArea(*square.model), 1.0, 1e-6);
+
+    // A comb of 2000 teeth: concave everywhere, filled exactly.
+    std::vector<std::pair<double, double>> comb{{0, -1}};
+    for (int i = 0; i < 2000; ++i)
+        comb.insert(comb.end(), {{double(i), 0}, {i + 0.5, 100}});
+    comb.insert(comb.end(), {{2000, 0}, {2000, -1}});
+    const tmf::ReadResult teeth = read(bytesOf(polygonText(comb)));
+    ASSERT_TRUE(teeth.model) << teeth.error;
+    EXPECT_EQ(teeth.model->triangleCount(), comb.size() - 2);
+    EXPECT_NEAR(triangleArea(*teeth.model), 2000 * 1.0 + 2000 * 50.0, 1e-6 * 2000 * 51);
+
+    // Corners at random places, and a face that goes round four vertices
+    // again and again: no sensible region, but something sane and finite.
+    std::mt19937 random(3);
+    std::vector<std::pair<double, double>> scattered;
+    for (int i = 0; i < 5000; ++i)
+        scattered.emplace_back(random() % 1000, random() % 1000);
+    std::string face = std::string(kTextHeader) + "Mesh ( 4 0 0 0 1 0 0 1 1 0 0 1 0 1 0 20000\n";
+    for (int i = 0; i < 20000; ++i)
+        face += std::to_string(i % 4) + " ";
+    for (const std::string& text : {polygonText(scattered), face + ")\n"}) {
+        const tmf::ReadResult r = read(bytesOf(text));
+        expectSane(r);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_GT(r.model->triangleCount(), 0u);
+    }
+}
+
+TEST(Hostile, TessellationStopsAtTheBudgetBeforeTheWork)
+{
+    std::string text = std::string(kTextHeader) + "SubdivisionStyle ( Constant 256 256 )\n";
+    for (int i = 0; i < 500; ++i)
+        text += "Torus ( 0 0 0.2 0 1 0 1 0 0 " + std::to_string(i) + " 0 0 1 0 1 0 1 )\n";
+    const tmf::ReadResult r = read(bytesOf(text));
+    ASSERT_TRUE(r.model) << r.error;
+    // The budget holds some 4.6 million vertices for this file; each torus
+    // has 257 x 257 vertices, and its 6 x 256 x 256 indices must fit too.
+    const size_t drawn = vertexCount(*r.model) / (257 * 257);
+    EXPECT_EQ(vertexCount(*r.model) % (257 * 257), 0u);
+    EXPECT_GT(drawn, 55u);
+    EXPECT_LT(drawn, 70u);
+    EXPECT_EQ(countOf(r.warnings, "the model is too large: some of its geometry was left out"), 500 - drawn);
+}
+
+TEST(Hostile, PushesShareTheirStatesAndCountAsVisits)
+{
+    // Nested pushes with no change between them restore what each saved.
+    const std::vector<Obj> nested{Obj("Push", "push"), Obj("Push", "push"), translate(1, 0, 0), point(0, 0, 0),
+                                  Obj("Pop", "pop "), point(0, 0, 0), Obj("Pop", "pop "), translate(0, 2, 0),
+                                  point(0, 0, 0), Obj("Push", "push"), translate(0, 0, 3), Obj("Push", "push"),
+                                  Obj("Pop", "pop "), point(0, 0, 0), Obj("Pop", "pop "), point(0, 0, 0)};
+    for (Encoding e : kEncodings) {
+        const tmf::ReadResult r = read(group(displayGroup(), nested), e);
+        ASSERT_TRUE(r.model) << r.error;
+        const auto points = drawnPositions(*r.model, model::Primitive::Points);
+        const std::vector<Vec3> expected{{1, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 3}, {0, 2, 0}};
+        EXPECT_EQ(points, expected) << nameOf(e);
+    }
+    // A group of a thousand pushes drawn 1024 times over: more visits than
+    // the budget allows, and the rest is left out.
+    std::vector<Obj> pushes(1000, Obj("Push", "push"));
+    std::vector<Obj> scene = join({{point(0, 0, 0)}, group(displayGroup().label("g0"), pushes)});
+    std::vector<std::pair<uint32_t, std::string>> toc;
+    for (uint32_t n = 1; n <= 10; ++n) {
+        const auto more = group(displayGroup().label("g" + std::to_string(n)), {reference(n), reference(n)});
+        scene.insert(scene.end(), more.begin(), more.end());
+        toc.emplace_back(n, "g" + std::to_string(n - 1));
+    }
+    scene.insert(scene.end(), {point(1, 0, 0), tableOfContents(toc)});
+    const tmf::ReadResult r = read(scene, Encoding::BigEndian);
+    ASSERT_TRUE(r.model) << r.error;
+    EXPECT_EQ(r.model->pointCount(), 1u);
+    EXPECT_GT(countOf(r.warnings, "the file nests or instances its objects too deeply; some were left out"), 0u);
+}
+
+TEST(Hostile, AGroupDrawnAgainThroughAReferenceIsDrawn)
+{
+    const std::vector<Obj> scene = join({
+        group(displayGroup().label("g"), {point(1, 0, 0)}),
+        {translate(0, 5, 0), reference(1), translate(0, 5, 0), reference(1), tableOfContents({{1, "g"}})},
+    });
+    for (Encoding e : kEncodings) {
+        const tmf::ReadResult r = read(scene, e);
+        ASSERT_TRUE(r.model) << r.error;
+        const std::vector<Vec3> expected{{1, 0, 0}, {1, 5, 0}, {1, 10, 0}};
+        EXPECT_EQ(drawnPositions(*r.model, model::Primitive::Points), expected) << nameOf(e);
+        EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    }
+}
+
+std::string temporaryPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+TEST(Hostile, AFifoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = temporaryPath("reader.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return tmf::readFile(fifo); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Let the read that waits for a writer go on, so that the test ends.
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "reading a FIFO waits for a writer";
+    }
+    EXPECT_EQ(reading.get().error, "cannot read the file");
+    ::unlink(fifo.c_str());
+}
+
+TEST(Hostile, AFileThatShrinksWhileReadIsReadSafely)
+{
+    // Another program cuts the file short while it is read: what is read is
+    // either whole or damaged, never a crash.
+    Obj mesh("TriMesh", "tmsh");
+    constexpr uint32_t points = 200'000;
+    mesh.u32(points - 2).u32(0).u32(0).u32(0).u32(points).u32(1);
+    for (uint32_t t = 0; t + 2 < points; ++t)
+        mesh.index(t, 4).index(t + 1, 4).index(t + 2, 4);
+    std::vector<float> xyz;
+    for (uint32_t p = 0; p < points; ++p)
+        xyz.insert(xyz.end(), {float(p / 2), float(p % 2), 0.0f});
+    mesh.floats(xyz).floats({0, 0, 0, 1, 1, 0}).word("False", 0);
+    const std::vector<uint8_t> bytes = write({mesh}, Encoding::BigEndian);
+    const std::string path = temporaryPath("shrinking.3dmf");
+    for (int round = 0; round < 20; ++round) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        auto reading = std::async(std::launch::async, [&] { return tmf::readFile(path); });
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
+        ASSERT_EQ(::truncate(path.c_str(), long(bytes.size()) / (2 + round % 3)), 0);
+        expectSane(reading.get());
+    }
+    std::remove(path.c_str());
+}
+
+// The peak resident memory of the process since it was last reset, in KiB
+// (-1 when the system does not say).
+long residentPeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Lowers the peak to what is resident now; false when the system cannot.
+bool resetResidentPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+TEST(Hostile, ALargeFileThatIsNot3DMFIsRefusedFromItsFirstBytes)
+{
+    const std::string path = temporaryPath("large.bin");
+    std::ofstream(path, std::ios::binary) << "PK\x03\x04 not a 3DMF file";
+    ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);  // a gigabyte, mostly a hole
+    if (!resetResidentPeak() || residentPeakKiB() < 0)
+        GTEST_SKIP() << "the system does not measure the peak resident memory";
+    const long before = residentPeakKiB();
+    EXPECT_EQ(tmf::readFile(path).error, "not a 3DMF file");
+    EXPECT_LT(residentPeakKiB() - before, 64 * 1024);
+    std::remove(path.c_str());
 }
 
 }  // namespace
