@@ -1,26 +1,38 @@
 #include "TextStreams.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr qsizetype chunkBytes = 64 * 1024;
 }
 
 std::unique_ptr<TextInputStream> TextInputStream::open(const QString& path)
 {
-    std::unique_ptr<TextInputStream> stream(new TextInputStream(path));
-    if (!stream->file_.open(QIODevice::ReadOnly))
+    // Opened without blocking, which a FIFO without a writer would do for
+    // ever; and then only a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
+    struct stat st;
+    std::unique_ptr<TextInputStream> stream(new TextInputStream);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !stream->file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
     return stream;
 }
-
-TextInputStream::TextInputStream(const QString& path) : file_(path) {}
 
 bool TextInputStream::fill()
 {
     if (position_ < buffer_.size())
         return true;
-    if (!file_.isOpen())
+    if (!file_.isOpen() || read_ >= maxTextBytes)
         return false;
-    buffer_ = file_.read(chunkBytes);
+    buffer_ = file_.read(std::min<qint64>(chunkBytes, maxTextBytes - read_));
+    read_ += buffer_.size();
     position_ = 0;
     return !buffer_.isEmpty();
 }

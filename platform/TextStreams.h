@@ -10,12 +10,15 @@
 // Reads a text file line by line. Lines end with "\n", "\r\n" or "\r"; the text
 // is UTF-8 (bytes that are not give replacement characters). A line longer than
 // maxLineBytes is cut there and the rest of it skipped, so neither a huge line
-// nor a binary file can make a read grow without bound.
+// nor a binary file can make a read grow without bound; and the text ends after
+// maxTextBytes, so that no file makes it go on for ever.
 class TextInputStream {
 public:
     static constexpr qsizetype maxLineBytes = 1 << 20;
+    static constexpr qint64 maxTextBytes = qint64(64) << 20;
 
-    // None when the file cannot be opened for reading.
+    // None when the file cannot be opened for reading, or is not a regular
+    // file (a FIFO, a device, a folder): those are never waited on.
     static std::unique_ptr<TextInputStream> open(const QString& path);
 
     // The next line, without its terminator; the empty text at the end.
@@ -25,12 +28,13 @@ public:
     void Close();
 
 private:
-    explicit TextInputStream(const QString& path);
+    TextInputStream() = default;
     bool fill();
 
     QFile file_;
     QByteArray buffer_;
     qsizetype position_ = 0;
+    qint64 read_ = 0;  // bytes read from the file so far
 };
 
 // Writes a text file line by line, UTF-8, each line ended with "\n". The file

@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class Files : public testing::Test {
@@ -101,6 +107,35 @@ TEST_F(Files, HugeBinaryFileReadsInBoundedLines)
     EXPECT_LE(longLine.size(), TextInputStream::maxLineBytes);
     EXPECT_GT(longLine.size(), 0);
     EXPECT_TRUE(stream->AtEnd());
+}
+
+TEST_F(Files, OnlyRegularFilesAreReadAndNeverWaitedOn)
+{
+    const QString fifo = dir_.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] { return item("fifo").OpenAsTextFile(); });
+    if (opening.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));  // lets it end
+        FAIL() << "opening a FIFO waits for a writer";
+    }
+    EXPECT_FALSE(opening.get());
+    for (const char* path : {"/dev/zero", "/dev/null"})
+        EXPECT_FALSE(FolderItem(path).OpenAsTextFile()) << path;
+    EXPECT_FALSE(FolderItem(dir_.path()).OpenAsTextFile());
+}
+
+TEST_F(Files, TextEndsAtItsBound)
+{
+    // A line, then a hole of zeros past the bound, then a last line: the text
+    // ends inside the zeros.
+    writeBytes("huge", "first\n");
+    QFile file(dir_.filePath("huge"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(TextInputStream::maxTextBytes + 1024));
+    file.write("\nlast\n");
+    file.close();
+    EXPECT_EQ(readLines("huge").first(), "first");
+    EXPECT_EQ(readLines("huge").size(), 2);
 }
 
 TEST_F(Files, WrittenLinesReadBack)
