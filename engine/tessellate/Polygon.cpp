@@ -427,7 +427,7 @@ private:
             classify(c, true);
         }
         searched_ = 0;
-        searchBound_ = 64 * byRank_.size() + (size_t(1) << 24);
+        searchBound_ = 64 * byRank_.size() + (size_t(1) << 22);
     }
 
     // Every step removes one corner, so this ends after at most as many steps
