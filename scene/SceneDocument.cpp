@@ -1,5 +1,6 @@
 #include "SceneDocument.h"
 
+#include "DocumentPath.h"
 #include "Numbers.h"
 #include "SceneModel.h"
 #include "TextStreams.h"
@@ -93,7 +94,7 @@ void writeSceneDocument(const SceneModel& scene, TextOutputStream& stream)
     for (int n = 0; n < scene.objectCount(); ++n) {
         const Pose& pose = scene.object(n)->pose();
         const QString key = QStringLiteral("OBJECT_") + Str(n);
-        stream.WriteLine(key + QStringLiteral("_PATH") + keySeparator + scene.objectPath(n));
+        stream.WriteLine(key + QStringLiteral("_PATH") + keySeparator + pathAsDocumentText(scene.objectPath(n)));
         const auto values = poseComponents(pose);
         for (size_t i = 0; i < objectPoseSuffixes.size(); ++i)
             writeValue(stream, key + QString::fromLatin1(objectPoseSuffixes[i]), *values[i]);
@@ -108,7 +109,7 @@ bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
     SceneDocumentReader reader(stream);
     reader.readPose(*scene.camera(), false);
     while (!reader.AtEnd()) {
-        const QString path = reader.readText();
+        const QString path = pathFromDocumentText(reader.readText());
         const std::optional<FolderItem> file = GetFolderItem(path);
         const SceneModel::Added added =
             file ? scene.addObject(*file)

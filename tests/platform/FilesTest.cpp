@@ -2,6 +2,7 @@
 #include "FolderItem.h"
 #include "QtPrinting.h"
 #include "QtServices.h"
+#include "WaitingFifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <fcntl.h>
-#include <future>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -111,14 +106,10 @@ TEST_F(Files, HugeBinaryFileReadsInBoundedLines)
 
 TEST_F(Files, OnlyRegularFilesAreReadAndNeverWaitedOn)
 {
-    const QString fifo = dir_.filePath("fifo");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    auto opening = std::async(std::launch::async, [&] { return item("fifo").OpenAsTextFile(); });
-    if (opening.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));  // lets it end
-        FAIL() << "opening a FIFO waits for a writer";
-    }
-    EXPECT_FALSE(opening.get());
+    WaitingFifo fifo(dir_.filePath("fifo"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_FALSE(item("fifo").OpenAsTextFile());
+    EXPECT_FALSE(fifo.waitedOn());
     for (const char* path : {"/dev/zero", "/dev/null"})
         EXPECT_FALSE(FolderItem(path).OpenAsTextFile()) << path;
     EXPECT_FALSE(FolderItem(dir_.path()).OpenAsTextFile());

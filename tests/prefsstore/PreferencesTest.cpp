@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "QtPrinting.h"
+#include "WaitingFifo.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -183,6 +184,22 @@ TEST_F(Preferences, HugeFileIsReadOnlyAsFarAsAPreferencesFileCanGo)
     loadPreferences();
     // The line past the first MiB is not read.
     EXPECT_EQ(current(), (Settings{9, -1, -1, -1, false}));
+}
+
+// A FIFO or a device in the file's place: nothing is waited on, nothing loaded.
+TEST_F(Preferences, AFileThatIsNoRegularFileLoadsNothingWithoutWaiting)
+{
+    {
+        WaitingFifo fifo(preferencesFilePath());
+        ASSERT_TRUE(fifo.made());
+        EXPECT_EQ(loadPreferences(), std::nullopt);
+        EXPECT_FALSE(fifo.waitedOn());
+    }
+    EXPECT_EQ(current(), defaults);
+    ASSERT_TRUE(QFile::link("/dev/zero", preferencesFilePath()));
+    EXPECT_EQ(loadPreferences(), std::nullopt);
+    EXPECT_EQ(current(), defaults);
+    EXPECT_TRUE(services_.messages.isEmpty());
 }
 
 // The store gives its failures to its caller, App, which shows them (AppTest).

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "Numbers.h"
 #include "SceneDocumentLines.h"
+#include "WaitingFifo.h"
 
 #include <QRandomGenerator>
 
@@ -299,6 +300,53 @@ TEST_F(SceneDocumentTest, AWriteThatFailsMidwayIsReportedAndLeavesTheOldDocument
     EXPECT_EQ(savedLines(), before);
     EXPECT_EQ(QDir(documents_.path()).entryList(QDir::Files | QDir::Hidden).filter(".scene").size(), 1)
         << "no temporary file is left behind";
+}
+
+// Paths that a line of the document would break or trim are written so that
+// they read back whole; the other paths are written as they are.
+TEST_F(SceneDocumentTest, APathWithALineBreakOrATrailingBlankIsFoundAgain)
+{
+    const FolderItem broken = boxFile(QStringLiteral("two\nlines.3dmf"));
+    const FolderItem blank = boxFile(QStringLiteral("blank.3dmf "));
+    const FolderItem plain = boxFile();
+    addObject(broken, firstPose);
+    addObject(blank, secondPose);
+    addObject(plain, thirdPose);
+    save();
+    const QStringList lines = savedLines();
+    ASSERT_EQ(lines.size(), 7 + 3 * 9);
+    EXPECT_TRUE(lines[7].startsWith("OBJECT_0_PATH = file:///")) << lines[7].toStdString();
+    EXPECT_TRUE(lines[16].startsWith("OBJECT_1_PATH = file:///")) << lines[16].toStdString();
+    EXPECT_EQ(lines[25], "OBJECT_2_PATH = " + plain.AbsolutePath());
+
+    open();
+    EXPECT_EQ(services_.messages, QStringList());
+    EXPECT_EQ(listPaths(), QStringList({broken.AbsolutePath(), blank.AbsolutePath(), plain.AbsolutePath()}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, secondPose, thirdPose}));
+}
+
+// A FIFO or a device as the document or as an object's file: refused as
+// unreadable, never waited on, and the records after it stay in step.
+TEST_F(SceneDocumentTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const FolderItem box = boxFile();
+    WaitingFifo document(documents_.filePath(QStringLiteral("Waiting.scene")));
+    WaitingFifo object(documents_.filePath(QStringLiteral("Waiting.3dmf")));
+    ASSERT_TRUE(document.made() && object.made());
+    addObject(box, firstPose);
+    app_.openSceneDocument(FolderItem(documents_.filePath(QStringLiteral("Waiting.scene"))));
+    app_.openSceneDocument(FolderItem(QStringLiteral("/dev/zero")));
+    EXPECT_EQ(services_.messages, QStringList({App::SceneNotCreatedMessage(), App::SceneNotCreatedMessage()}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose}));
+
+    services_.messages.clear();
+    openLines(documentLines(cameraPose, {{documents_.filePath(QStringLiteral("Waiting.3dmf")), firstPose},
+                                         {QStringLiteral("/dev/zero"), secondPose},
+                                         {box.AbsolutePath(), thirdPose}}));
+    EXPECT_EQ(services_.messages, QStringList({App::ObjectNotCreatedMessage(), App::ObjectNotCreatedMessage()}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({thirdPose}));
+    EXPECT_FALSE(document.waitedOn());
+    EXPECT_FALSE(object.waitedOn());
 }
 
 }  // namespace
