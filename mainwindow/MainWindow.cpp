@@ -231,18 +231,21 @@ void MainWindow::Event_Open()
 {
     setWindowTitle(ApplicationNameMBS());
     restoringBounds_ = true;
-    if (PreferencesModule::mainWindowLeft != PreferencesModule::windowBoundNotStored)
-        SetLeft(PreferencesModule::mainWindowLeft);
-    if (PreferencesModule::mainWindowTop != PreferencesModule::windowBoundNotStored)
-        SetTop(PreferencesModule::mainWindowTop);
-    if (PreferencesModule::mainWindowWidth != PreferencesModule::windowBoundNotStored)
-        SetWidth(PreferencesModule::mainWindowWidth);
-    if (PreferencesModule::mainWindowHeight != PreferencesModule::windowBoundNotStored)
-        SetHeight(PreferencesModule::mainWindowHeight);
-    // A place stored on a screen that is gone would leave the window out of reach.
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
+    using enum WindowBound;
+    if (PreferencesModule::mainWindowLeft != PreferencesModule::windowBoundNotStored)
+        SetLeft(boundOnScreens(Left, PreferencesModule::mainWindowLeft, screens));
+    if (PreferencesModule::mainWindowTop != PreferencesModule::windowBoundNotStored)
+        SetTop(boundOnScreens(Top, PreferencesModule::mainWindowTop, screens));
+    // The frame the window system adds is not known before the window shows:
+    // the menu bar and the margins are.
+    if (PreferencesModule::mainWindowWidth != PreferencesModule::windowBoundNotStored)
+        SetWidth(boundOnScreens(Width, PreferencesModule::mainWindowWidth, screens, chrome()));
+    if (PreferencesModule::mainWindowHeight != PreferencesModule::windowBoundNotStored)
+        SetHeight(boundOnScreens(Height, PreferencesModule::mainWindowHeight, screens, chrome()));
+    // A place stored on a screen that is gone would leave the window out of reach.
     if (const QPoint kept = keptOnScreens(QRect(pos(), frameGeometry().size()), screens); kept != pos())
         move(kept);
     restoringBounds_ = false;

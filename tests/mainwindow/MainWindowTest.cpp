@@ -359,6 +359,21 @@ TEST_F(MainWindowTest, AStoredPlaceOffEveryScreenIsBroughtBackOnScreen)
         << window().Left() << ", " << window().Top();
 }
 
+// Bounds from a preferences file edited by hand, at the top of their range.
+TEST_F(MainWindowTest, StoredBoundsBeyondTheScreensAreClampedToThem)
+{
+    const qint32 largest = std::numeric_limits<qint32>::max();
+    PreferencesModule::mainWindowLeft = PreferencesModule::mainWindowTop = largest;
+    PreferencesModule::mainWindowWidth = PreferencesModule::mainWindowHeight = largest;
+    showWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QPoint(window().Left(), window().Top())))
+        << window().Left() << ", " << window().Top();
+    EXPECT_EQ(window().frameGeometry().size().boundedTo(screen.size()), window().frameGeometry().size());
+    EXPECT_GT(window().Width(), 0);
+    EXPECT_GT(window().Height(), 0);
+}
+
 TEST_F(MainWindowTest, MovingStoresOnlyLeftAndTopAndResizingOnlyWidthAndHeight)
 {
     showWindow();

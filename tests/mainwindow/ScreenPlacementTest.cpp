@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct PlacementCase {
@@ -41,6 +43,58 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeptOnScreensWithoutScreens, LeavesTheWindowWhereItIs)
 {
     EXPECT_EQ(keptOnScreens({-5000, -5000, 660, 560}, {}), QPoint(-5000, -5000));
+}
+
+struct BoundCase {
+    const char* name;
+    WindowBound bound;
+    qint32 stored;
+    int expected;
+};
+
+void PrintTo(const BoundCase& row, std::ostream* out) { *out << row.name; }
+
+class BoundOnScreens : public testing::TestWithParam<BoundCase> {};
+
+// The screens above span 0..3199 across and 0..1079 down.
+TEST_P(BoundOnScreens, KeepsWhatTheScreensCanShowAndClampsTheRest)
+{
+    EXPECT_EQ(boundOnScreens(GetParam().bound, GetParam().stored, screens), GetParam().expected);
+}
+
+constexpr qint32 largest = std::numeric_limits<qint32>::max(), smallest = std::numeric_limits<qint32>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, BoundOnScreens,
+    testing::Values(BoundCase{"LeftOnAScreen", WindowBound::Left, 2000, 2000},
+                    BoundCase{"LeftOffTheScreensIsLeftToBeBroughtBack", WindowBound::Left, -1500, -1500},
+                    BoundCase{"LargestLeft", WindowBound::Left, largest, 3199},
+                    BoundCase{"SmallestLeft", WindowBound::Left, smallest, -3200},
+                    BoundCase{"NegativeTop", WindowBound::Top, -40, -40},
+                    BoundCase{"LargestTop", WindowBound::Top, largest, 1079},
+                    BoundCase{"SmallestTop", WindowBound::Top, smallest, -1080},
+                    BoundCase{"Width", WindowBound::Width, 800, 800},
+                    BoundCase{"LargestWidth", WindowBound::Width, largest, 3200},
+                    BoundCase{"NegativeWidth", WindowBound::Width, -50, 0},
+                    BoundCase{"Height", WindowBound::Height, 600, 600},
+                    BoundCase{"LargestHeight", WindowBound::Height, largest, 1080},
+                    BoundCase{"SmallestHeight", WindowBound::Height, smallest, 0}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
+
+TEST(BoundOnScreensWithRoomAround, LeavesTheRoomOnTheScreens)
+{
+    EXPECT_EQ(boundOnScreens(WindowBound::Width, largest, screens, {20, 60}), 3180);
+    EXPECT_EQ(boundOnScreens(WindowBound::Height, largest, screens, {20, 60}), 1020);
+    EXPECT_EQ(boundOnScreens(WindowBound::Height, 600, screens, {20, 60}), 600);
+}
+
+TEST(BoundOnScreensWithoutScreens, StillLeavesRoomForTheFrame)
+{
+    for (WindowBound bound : {WindowBound::Left, WindowBound::Top, WindowBound::Width, WindowBound::Height}) {
+        EXPECT_LT(boundOnScreens(bound, largest, {}), largest / 2);
+        EXPECT_GT(boundOnScreens(bound, smallest, {}), smallest / 2);
+        EXPECT_EQ(boundOnScreens(bound, 640, {}), 640);
+    }
 }
 
 }  // namespace
