@@ -91,21 +91,21 @@ std::string pushes(int count)
 
 }  // namespace
 
-std::vector<HostileShape> writeHostileShapes(const std::string& folder)
+std::vector<HostileShape> writeHostileShapes(const std::string& folder, int scale)
 {
     const std::pair<const char*, std::string> files[] = {
-        {"100k separate Triangles", separateTriangles(100'000)},
-        {"line of 100k words, no (", lineWithoutParenthesis(100'000)},
-        {"Polygon, 10k random points", randomPolygon(10'000)},
-        {"Polygon, 100k points on one edge", pointsOnOneEdge(100'000)},
-        {"Mesh face, 100k indices over 4", meshFaceOverFourVertices(100'000)},
-        {"1000 tori at 256 x 256", subdividedTori(1000)},
-        {"1M Push", pushes(1'000'000)},
+        {"100k separate Triangles", separateTriangles(100'000 * scale)},
+        {"line of 100k words, no (", lineWithoutParenthesis(100'000 * scale)},
+        {"Polygon, 10k random points", randomPolygon(10'000 * scale)},
+        {"Polygon, 100k points on one edge", pointsOnOneEdge(100'000 * scale)},
+        {"Mesh face, 100k indices over 4", meshFaceOverFourVertices(100'000 * scale)},
+        {"1000 tori at 256 x 256", subdividedTori(1000 * scale)},
+        {"1M Push", pushes(1'000'000 * scale)},
     };
     std::vector<HostileShape> out;
     int n = 0;
     for (const auto& [name, text] : files) {
-        const std::string path = folder + "/hostile" + std::to_string(n++) + ".3dmf";
+        const std::string path = folder + "/hostile" + std::to_string(n++) + "x" + std::to_string(scale) + ".3dmf";
         std::ofstream(path, std::ios::binary) << text;
         out.push_back({name, path});
     }

@@ -11,5 +11,5 @@ struct HostileShape {
     std::string path;
 };
 
-// Writes the files into `folder`.
-std::vector<HostileShape> writeHostileShapes(const std::string& folder);
+// Writes the files into `folder`, each `scale` times the size its name says.
+std::vector<HostileShape> writeHostileShapes(const std::string& folder, int scale);

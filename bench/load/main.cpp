@@ -163,27 +163,37 @@ int runFiles(int argc, char** argv)
 }
 
 // Load time per MB and peak memory of each hostile shape, beside a plain
-// text TriMesh of 100k triangles.
+// text TriMesh of 100k triangles; and the time per MB of the same shape at
+// twice the size, which stays about the same when the time is proportional.
 void runShapes(const std::string& folder)
 {
     const MeshFiles plain = MeshFiles::write(folder, 100'000);
-    std::vector<HostileShape> rows{{"plain TriMesh, 100k triangles (text)", plain.text}};
-    for (const HostileShape& s : writeHostileShapes(folder))
-        rows.push_back(s);
-    std::printf("%-38s %8s %10s %9s %10s %s\n", "shape", "MB", "ms", "ms/MB", "peak MiB", "result");
-    for (const HostileShape& row : rows) {
+    const MeshFiles plainTwice = MeshFiles::write(folder, 200'000);
+    std::vector<std::pair<HostileShape, HostileShape>> rows{
+        {{"plain TriMesh, 100k triangles (text)", plain.text}, {"", plainTwice.text}}};
+    const std::vector<HostileShape> once = writeHostileShapes(folder, 1), twice = writeHostileShapes(folder, 2);
+    for (size_t i = 0; i < once.size(); ++i)
+        rows.emplace_back(once[i], twice[i]);
+    const auto msPerMB = [](const std::string& path, tmf::ReadResult& r) {
+        const double mb = double(std::filesystem::file_size(path)) / 1e6;
+        return bestMilliseconds([&] { r = tmf::readFile(path); }, 3) / mb;
+    };
+    std::printf("%-38s %7s %9s %7s %10s %9s  %s\n", "shape", "MB", "ms", "ms/MB", "ms/MB 2x", "peak MiB", "result");
+    for (const auto& [row, doubled] : rows) {
         const double mb = double(std::filesystem::file_size(row.path)) / 1e6;
-        tmf::ReadResult r;
-        const double ms = bestMilliseconds([&] { r = tmf::readFile(row.path); }, 3);
+        tmf::ReadResult r, ignored;
+        const double perMB = msPerMB(row.path, r);
+        const double perMBTwice = msPerMB(doubled.path, ignored);
         const long peak = peakGrowth(row.path);
         const std::string result = r.model ? std::to_string(r.model->triangleCount()) + " triangles, " +
                                                  std::to_string(r.model->pointCount()) + " points"
                                            : r.error;
-        std::printf("%-38s %8.2f %10.1f %9.1f %10.1f %s\n", row.name.c_str(), mb, ms, ms / mb,
-                    double(peak) / 1048576.0, result.c_str());
+        std::printf("%-38s %7.2f %9.1f %7.1f %10.1f %9.1f  %s\n", row.name.c_str(), mb, perMB * mb, perMB,
+                    perMBTwice, double(peak) / 1048576.0, result.c_str());
         std::filesystem::remove(row.path);
+        std::filesystem::remove(doubled.path);
     }
-    for (const std::string& f : {plain.binary, plain.obj})
+    for (const std::string& f : {plain.binary, plain.obj, plainTwice.binary, plainTwice.obj})
         std::filesystem::remove(f);
 }
 
