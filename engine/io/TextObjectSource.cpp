@@ -35,13 +35,12 @@ bool TextObjectSource::readTypeName(size_t start, std::string_view first, std::s
     // line up to the '('.
     cursor_.seek(start);
     const LineMarks& marks = lineMarks();
-    if (!marks.paren || (marks.hash && marks.hash < marks.paren)) {
+    if (marks.paren == kNone || (marks.hash != kNone && marks.hash < marks.paren)) {
         cursor_.seek(start + first.size());
         return false;
     }
-    const size_t paren = size_t(marks.paren - cursor_.position());
-    name = trimmed(std::string_view(cursor_.position(), paren));
-    cursor_.seek(start + paren + 1);
+    name = trimmed(std::string_view(cursor_.position(), marks.paren - start));
+    cursor_.seek(marks.paren + 1);
     return true;
 }
 
@@ -50,17 +49,13 @@ const TextObjectSource::LineMarks& TextObjectSource::lineMarks()
     // Words on one line are read left to right: what the line holds after the
     // first of them still holds after the others, until they pass a mark.
     // Keeping it reads a long line once rather than once per word.
-    const char* from = cursor_.position();
-    if (from >= marks_.from && from < marks_.lineEnd && (!marks_.paren || marks_.paren >= from) &&
-        (!marks_.hash || marks_.hash >= from))
+    const size_t from = cursor_.offset();
+    const auto ahead = [from](size_t mark) { return mark == kNone || mark >= from; };
+    if (from >= marks_.from && from < marks_.lineEnd && ahead(marks_.paren) && ahead(marks_.hash))
         return marks_;
     const std::string_view line = cursor_.restOfLine();
-    const size_t paren = line.find('(');
-    const size_t hash = line.find('#');
-    marks_.from = from;
-    marks_.lineEnd = from + line.size();
-    marks_.paren = paren == std::string_view::npos ? nullptr : from + paren;
-    marks_.hash = hash == std::string_view::npos ? nullptr : from + hash;
+    const size_t paren = line.find('('), hash = line.find('#');
+    marks_ = {from, from + line.size(), paren == kNone ? kNone : from + paren, hash == kNone ? kNone : from + hash};
     return marks_;
 }
 

@@ -27,13 +27,12 @@ private:
     // read); leaves the cursor just past its '('. False when no '(' follows.
     bool readTypeName(size_t start, std::string_view first, std::string_view& name);
     void textEndsInside();
-    // Where the first '(' and '#' of the current line are, from the cursor on
-    // (null: none).
+    // Where the first '(' and '#' of the current line are, from the cursor on,
+    // as offsets in the text (kNone: none).
+    static constexpr size_t kNone = std::string_view::npos;
     struct LineMarks {
-        const char* from = nullptr;
-        const char* lineEnd = nullptr;
-        const char* paren = nullptr;
-        const char* hash = nullptr;
+        size_t from = 0, lineEnd = 0;
+        size_t paren = kNone, hash = kNone;
     };
     const LineMarks& lineMarks();
 

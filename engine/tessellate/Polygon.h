@@ -13,7 +13,9 @@ namespace tess {
 // Points are numbered across the contours in order (contour 0 first). Returns
 // three indices per triangle, wound like the first contour. Degenerate input
 // (fewer than three distinct points, non-finite points) gives no triangles, and
-// so does input beyond 2^20 points or 1024 contours.
+// so does input beyond 2^20 points or 1024 contours. The time grows with the
+// number of points about as n log n; input far from a simple polygon, which
+// would take longer, is cut into triangles more roughly past a bound.
 std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& contours);
 
 // One unit normal per position: the area-weighted average of the normals of the
