@@ -3,6 +3,7 @@
 #include "BinaryObjectSource.h"
 #include "Bytes.h"
 #include "DocumentParser.h"
+#include "MappedFile.h"
 #include "ObjectCodes.h"
 #include "SceneWalker.h"
 #include "TextObjectSource.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,22 +92,21 @@ bool mayBe3DMF(const uint8_t* data, size_t size, bool more)
     return encodingOf(data, size) != Encoding::None || (more && textStart(data, size) + kTextMagic > size);
 }
 
-// Reads from `fd` into data[from...] until the data is full or the file ends;
-// the data is cut to what was read. False on a read error.
-bool readInto(int fd, std::vector<uint8_t>& data, size_t from)
+// Reads from `fd` into data[from, to) until that is full or the file ends.
+// How far the data now goes; none on a read error.
+std::optional<size_t> readInto(int fd, uint8_t* data, size_t from, size_t to)
 {
-    while (from < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + from, data.size() - from);
+    while (from < to) {
+        const ssize_t got = ::read(fd, data + from, to - from);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return false;
+            return std::nullopt;
         if (got == 0)
             break;
         from += size_t(got);
     }
-    data.resize(from);
-    return true;
+    return from;
 }
 
 // An open file, closed when this goes.
@@ -168,27 +169,23 @@ ReadResult readFile(const std::string& path)
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
-    // The bytes are copied into memory of the reader's own, so that a file
-    // shortened or rewritten by another program meanwhile cannot take them
-    // away; and only once the first of them say it may be 3DMF.
-    std::vector<uint8_t> data;
-    try {
-        const size_t size = size_t(st.st_size);
-        data.resize(std::min(size, kFirstBytes));
-        if (!readInto(fd.get(), data, 0))
-            return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
-        const bool more = data.size() == kFirstBytes && size > kFirstBytes;
-        if (!mayBe3DMF(data.data(), data.size(), more))
-            return failure(ReadFailure::NotA3DMF, "not a 3DMF file", Warnings{});
-        if (more) {
-            data.resize(size);
-            if (!readInto(fd.get(), data, kFirstBytes))
-                return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
-        }
-    } catch (const std::bad_alloc&) {
-        return failure(ReadFailure::TooLarge, "the file is too large to read", Warnings{});
-    }
-    return readMemory(data.data(), data.size());
+    // The first bytes say whether the file may be 3DMF: one that is not costs
+    // no more than them, however large.
+    const size_t size = size_t(st.st_size);
+    std::vector<uint8_t> first(std::min(size, kFirstBytes));
+    const std::optional<size_t> got = readInto(fd.get(), first.data(), 0, first.size());
+    if (!got)
+        return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
+    if (!mayBe3DMF(first.data(), *got, *got < size))
+        return failure(ReadFailure::NotA3DMF, "not a 3DMF file", Warnings{});
+    const MappedFile file(fd.get(), size);
+    if (!file.mapped())
+        return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
+    ReadResult result = readMemory(file.data(), file.size());
+    // Another program shortened the file meanwhile: what was read is not the file.
+    if (file.wasShortened())
+        return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
+    return result;
 }
 
 }  // namespace tmf

@@ -2,6 +2,7 @@
 // crash, a hang or an unbounded allocation.
 
 #include "ReaderTestSupport.h"
+#include "io/MappedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -487,7 +488,7 @@ TEST(Hostile, AFifoIsRefusedWithoutWaiting)
 TEST(Hostile, AFileThatShrinksWhileReadIsReadSafely)
 {
     // Another program cuts the file short while it is read: what is read is
-    // either whole or damaged, never a crash.
+    // whole, or damaged, or refused as unreadable; never a crash.
     Obj mesh("TriMesh", "tmsh");
     constexpr uint32_t points = 200'000;
     mesh.u32(points - 2).u32(0).u32(0).u32(0).u32(points).u32(1);
@@ -506,6 +507,33 @@ TEST(Hostile, AFileThatShrinksWhileReadIsReadSafely)
         ASSERT_EQ(::truncate(path.c_str(), long(bytes.size()) / (2 + round % 3)), 0);
         expectSane(reading.get());
     }
+    std::remove(path.c_str());
+}
+
+// The peak resident memory of the process since it was last reset, in KiB
+// (-1 when the system does not say).
+TEST(Hostile, AMappedFileCutShortReadsZerosWhereItWasCut)
+{
+    const std::string path = temporaryPath("cut.bin");
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::ofstream(path, std::ios::binary) << std::string(size_t(3 * page), 'x');
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    {
+        const tmf::MappedFile file(fd, size_t(3 * page));
+        ASSERT_TRUE(file.mapped());
+        EXPECT_EQ(file.data()[2 * page], 'x');
+        EXPECT_FALSE(file.wasShortened());
+        ASSERT_EQ(::truncate(path.c_str(), page), 0);
+        EXPECT_EQ(file.data()[page - 1], 'x');
+        EXPECT_EQ(file.data()[2 * page + 5], 0);  // the system would stop the program here
+        EXPECT_EQ(file.data()[page], 0);
+        EXPECT_TRUE(file.wasShortened());
+    }
+    const tmf::MappedFile again(fd, size_t(page));
+    EXPECT_EQ(again.data()[0], 'x');
+    EXPECT_FALSE(again.wasShortened());
+    ::close(fd);
     std::remove(path.c_str());
 }
 
