@@ -406,7 +406,7 @@ TEST(Hostile, LargePolygonsAreFilled)
     }
 }
 
-TEST(Hostile, TessellationStopsAtTheBudgetBeforeTheWork)
+TEST(Hostile, SubdivisionBeyondTheBudgetIsLeftOut)
 {
     std::string text = std::string(kTextHeader) + "SubdivisionStyle ( Constant 256 256 )\n";
     for (int i = 0; i < 500; ++i)
