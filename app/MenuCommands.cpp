@@ -6,6 +6,7 @@
 #include "AboutWindow.h"
 #include "FileTypes.h"
 #include "MainWindow.h"
+#include "PreferencesWindow.h"
 #include "Rb3DSpace.h"
 #include "Services.h"
 
@@ -112,8 +113,12 @@ bool App::AppleAbout_Action()
     return true;
 }
 
-// The preferences window is not built yet.
-bool App::ApplePreferences_Action() { return true; }
+bool App::ApplePreferences_Action()
+{
+    PreferencesWindow* preferences = PreferencesWindow::instance();
+    Services::current().runModal(preferences, MainWindow::instance());
+    return true;
+}
 
 bool App::AppleQuit_Action()
 {

@@ -3,12 +3,14 @@
 #include "AboutWindow.h"
 #include "MainWindowFixture.h"
 #include "Menu.h"
+#include "PreferencesWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,7 @@ TEST_F(MenuCommandsTest, EveryBoundItemAnswersHandledAndQuitClosesTheWindow)
                                  "HelpTranslate",     "OptionsBackFaces", "FileOpenScene", "FileSaveScene",
                                  "HelpContact",       "HelpWebsite",      "AppleQuit"};
     const QPointer<MainWindow> shown = &window();
+    services_.dialogScripts.push_back(ScriptedServices::press("Ok"));
     for (const char* item : items)
         EXPECT_TRUE(app_.HandleMenuItem(QLatin1String(item))) << item;
     EXPECT_TRUE(!shown || !shown->isVisible()) << "Quit closes the main window";
@@ -225,10 +228,16 @@ TEST_F(MenuCommandsTest, AboutShowsOneAboutWindowOnItsOwn)
     shown[0]->close();
 }
 
-TEST_F(MenuCommandsTest, PreferencesShowNothingYet)
+TEST_F(MenuCommandsTest, PreferencesShowsThePreferencesWindowModallyWithinTheMainWindow)
 {
+    services_.dialogScripts.push_back([](QDialog& dialog) {
+        EXPECT_EQ(&dialog, PreferencesWindow::instance());
+        EXPECT_EQ(dialog.parentWidget(), &window());
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        dialog.findChild<QPushButton*>("OkPushButton")->click();
+    });
     choose("ApplePreferences");
-    EXPECT_EQ(services_.calls, QStringList());
+    EXPECT_EQ(services_.calls, QStringList({"runModal"}));
 }
 
 // The Edit shortcuts are those of the text fields as well: each key acts once,

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "ApplicationExtras.h"
+#include "KeyTranslator.h"
 #include "Numbers.h"
 
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cmath>
 
@@ -154,16 +154,6 @@ TEST_F(MainWindowTest, CreatesTheTwentyNineControlsInTheirOrderWithTheirPlacesTe
     EXPECT_TRUE(list().isColumnHidden(1));
     EXPECT_EQ(list().selectionMode(), QAbstractItemView::SingleSelection);
 }
-
-// Marks every text it is asked for with its key.
-class KeyTranslator : public QTranslator {
-public:
-    QString translate(const char*, const char* sourceText, const char*, int) const override
-    {
-        return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // The captions and help tags come from the translation under their keys, as
 // the window is made; the field labels and "+" and "-" are fixed.

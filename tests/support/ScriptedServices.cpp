@@ -74,6 +74,7 @@ std::optional<FolderItem> ScriptedServices::GetSaveFolderItem(const QString& fil
 bool ScriptedServices::SelectColor(QColor& color, const QString& prompt)
 {
     calls << QStringLiteral("SelectColor: ") + prompt;
+    colorStarts << color;
     const std::optional<QColor> answer = takeFront(colorAnswers);
     if (!answer)
         return false;

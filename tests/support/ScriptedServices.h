@@ -31,6 +31,8 @@ public:
     // The texts of the message boxes, in order.
     QStringList messages;
     QStringList urls;
+    // The colour each colour chooser started from, in order.
+    QList<QColor> colorStarts;
 
     // Answers, taken from the front. An empty queue answers none (a cancelled
     // dialog); an unexpected modal dialog fails the test and is closed.
