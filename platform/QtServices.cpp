@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
@@ -100,13 +101,25 @@ QSize QtServices::mainScreenSize()
 void QtServices::runModal(QDialog* dialog, QWidget* parent)
 {
     if (parent) {
-        // A sheet: over its parent's top edge, modal to the parent alone, with
-        // no buttons in its title bar.
-        dialog->setParent(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // A sheet: over its parent's top edge, modal to the parent alone, and
+        // with no title bar, so that no window manager gives it buttons (some
+        // keep them whatever the hints, and minimising a sheet would hide its
+        // blocked parent with it). A one-pixel frame sets it off.
+        dialog->setParent(parent, Qt::Dialog | Qt::FramelessWindowHint);
         dialog->setWindowModality(Qt::WindowModal);
         const QRect frame = parent->geometry();
         dialog->adjustSize();
         dialog->move(frame.x() + (frame.width() - dialog->width()) / 2, frame.y());
+        const QString edgeName = QStringLiteral("SheetEdge");
+        auto* edge = dialog->findChild<QFrame*>(edgeName, Qt::FindDirectChildrenOnly);
+        if (!edge) {
+            edge = new QFrame(dialog);
+            edge->setObjectName(edgeName);
+            edge->setFrameStyle(QFrame::Box | QFrame::Plain);
+            edge->setAttribute(Qt::WA_TransparentForMouseEvents);
+            edge->lower();
+        }
+        edge->setGeometry(dialog->rect());
     } else {
         dialog->setWindowModality(Qt::ApplicationModal);
     }

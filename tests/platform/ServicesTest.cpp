@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -124,6 +126,36 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// A dialog shown within a parent is a sheet: no title bar (so no window
+// manager can give it buttons), modal to the parent alone, centred on the
+// parent's top edge, set off by a one-pixel frame; the call returns when the
+// dialog is hidden, and the frame is not doubled at the next showing.
+TEST(QtServicesSheet, IsAFramelessWindowModalDialogOverItsParentsTopEdge)
+{
+    QtServices services;
+    QWidget parent;
+    parent.setGeometry(100, 80, 660, 520);
+    parent.show();
+    QDialog dialog;
+    dialog.setFixedSize(300, 130);
+    for (int showing = 0; showing < 2; ++showing) {
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.parentWidget(), &parent);
+            EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+            EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+            EXPECT_EQ(dialog.geometry(), QRect(100 + (660 - 300) / 2, 80, 300, 130));
+            const auto edges = dialog.findChildren<QFrame*>("SheetEdge");
+            ASSERT_EQ(edges.size(), 1);
+            EXPECT_EQ(edges[0]->geometry(), dialog.rect());
+            EXPECT_EQ(edges[0]->frameStyle(), QFrame::Box | QFrame::Plain);
+            dialog.hide();
+        });
+        services.runModal(&dialog, &parent);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
 
 TEST(Localisation, TranslationWhenThereIsOneEnglishOtherwise)
 {
