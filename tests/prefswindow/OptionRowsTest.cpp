@@ -16,8 +16,10 @@ protected:
 };
 
 struct StoredOption {
+    const char* name;
     const char* file;
     bool ticked;
+    friend void PrintTo(const StoredOption& o, std::ostream* out) { *out << o.name; }
 };
 
 class UpdateOptionAtFirstOpen : public OptionRows, public testing::WithParamInterface<StoredOption> {};
@@ -30,10 +32,11 @@ TEST_P(UpdateOptionAtFirstOpen, ShowsTheStoredSettingAndTheResetBoxIsClear)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UpdateOptionAtFirstOpen,
-                         testing::Values(StoredOption{"CHECKFORUPDATE = True\n", true},
-                                         StoredOption{"CHECKFORUPDATE = False\n", false},
-                                         StoredOption{"CHECKFORUPDATE = yes\n", false},
-                                         StoredOption{"MAINWINDOWLEFT = 3\n", false}));
+                         testing::Values(StoredOption{"True", "CHECKFORUPDATE = True\n", true},
+                                         StoredOption{"False", "CHECKFORUPDATE = False\n", false},
+                                         StoredOption{"OtherText", "CHECKFORUPDATE = yes\n", false},
+                                         StoredOption{"NoLine", "MAINWINDOWLEFT = 3\n", false}),
+                         [](const testing::TestParamInfo<StoredOption>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionRows, TickingTheUpdateBoxWritesTrueAtQuitAndClearingItFalse)
 {
