@@ -85,8 +85,7 @@ const PreferenceRow rows[] = {
 
 std::span<const PreferenceRow> preferenceRows() { return rows; }
 
-// Drawn at once rather than at the next turn of the event loop: while a slider
-// is dragged, the value it reports is on screen before the next pointer move is
-// taken (the moves that came meanwhile merge into one), rather than several
-// values being taken for one frame.
-void redrawMainView() { mainView()->repaint(); }
+// The view draws at once: while a slider is dragged, the value it reports is on
+// screen before the next pointer move is taken (the moves that came meanwhile
+// merge into one), rather than several values being taken for one frame.
+void redrawMainView() { mainView()->Update(); }

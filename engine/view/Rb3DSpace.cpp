@@ -107,7 +107,19 @@ std::shared_ptr<Group3D> Rb3DSpace::Objects() const
     return engineAvailable() ? d->objects : nullptr;
 }
 
-void Rb3DSpace::Update() { update(); }
+void Rb3DSpace::Update()
+{
+    // The window composes the view's frame into its own. Left to Qt, the frame
+    // waits for the next turn of the event loop, and so does repaint() when the
+    // window was composed less than a screen refresh ago: values set meanwhile
+    // (two pointer moves taken in one turn) would share one frame. Syncing the
+    // window now draws and shows this one before the next value can be set;
+    // the request that update() posted would only compose the same frame again.
+    update();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window(), &request);
+    QCoreApplication::removePostedEvents(window(), QEvent::UpdateRequest);
+}
 
 void Rb3DSpace::AcceptFileDrop(const QString& /*typeName*/, const QStringList& extensions)
 {

@@ -61,7 +61,8 @@ public:
     // can be had (the 3D engine is missing).
     std::shared_ptr<Group3D> Objects() const;
 
-    // Draws the scene again.
+    // Draws the scene again, at once: when the view is on screen, the frame
+    // is finished and shown when this returns, so that each call gets its own.
     void Update();
 
     // Only files of this document type (its name and extensions, such as

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -279,6 +280,27 @@ TEST_F(PreferencesWindowTest, TransparencySlidersTouchOnlyTheirOwnWindow)
     slider("OrvantisSlider").setValue(0);
     EXPECT_EQ(opacityOf(window()), 1.0);
     EXPECT_NEAR(opacityOf(preferences()), (255 - 200) / 255.0, 1.0 / 255);
+    preferences().hide();
+}
+
+// A slider moved through several values within one turn of the event loop, as
+// by pointer moves that arrive together, shows each value in a frame of its own.
+TEST_F(PreferencesWindowTest, EveryValueOfADraggedSliderGetsItsOwnFrame)
+{
+    preferences().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences()));
+    framesShown();
+    std::vector<int> shown;  // the field of view of each finished frame
+    const auto recording = QObject::connect(&mainView(), &Rb3DSpace::frameSwapped,
+                                            [&] { shown.push_back(mainView().FieldOfView()); });
+
+    std::vector<int> set;
+    for (int degrees = 40; degrees <= 52; ++degrees) {
+        slider("FieldSlider").setValue(degrees);
+        set.push_back(degrees);
+    }
+    EXPECT_EQ(shown, set);
+    QObject::disconnect(recording);
     preferences().hide();
 }
 

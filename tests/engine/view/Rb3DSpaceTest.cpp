@@ -151,6 +151,27 @@ TEST(Rb3DSpaceControl, DrawsAgainOnUpdateOnlyNotWhenAPropertyIsSet)
     EXPECT_EQ(view.grabFramebuffer().pixelColor(20, 15), QColor(Qt::red));
 }
 
+// Updates made in one turn of the event loop, as when several pointer moves
+// arrive together, each get their own finished frame before the call returns.
+TEST(Rb3DSpaceControl, EachUpdateIsShownBeforeItReturns)
+{
+    Rb3DSpace view;
+    std::vector<int> shown;  // the field of view of each finished frame
+    QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] { shown.push_back(view.FieldOfView()); });
+    view.resize(40, 30);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }));
+    QTest::qWait(50);
+
+    for (int degrees = 10; degrees < 20; ++degrees) {
+        shown.clear();
+        view.SetFieldOfView(degrees);
+        view.Update();
+        EXPECT_EQ(shown, std::vector<int>{degrees});
+    }
+}
+
 TEST_F(Mouse, RefusedPressDeliversNoDrag)
 {
     answer = false;
