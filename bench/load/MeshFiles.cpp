@@ -72,13 +72,92 @@ private:
 
 unsigned widthFor(size_t n) { return n <= 0xFF ? 1 : n <= 0xFFFF ? 2 : 4; }
 
-void writeBinary(const std::string& path, const Grid& g)
+// The bytes of a TriMesh object with its attribute arrays (normals, and
+// texture coordinates when `uv` is given) and, when `texture` is, an
+// attribute set with a texture shader of 16-bit pixels, all in one container.
+class BinaryMesh {
+public:
+    BinaryMesh(const Grid& g, const std::vector<float>* uv, const std::vector<uint16_t>* texture, uint32_t side)
+        : g_(g), uv_(uv), texture_(texture), side_(side)
+    {
+    }
+
+    uint32_t size() const { return 8 + meshSize() + 8 + arraySize(3) + (uv_ ? 8 + arraySize(2) : 0) + shaderSize(); }
+
+    void write(Out& o) const
+    {
+        const size_t np = points(), nt = g_.triangles.size() / 3;
+        const unsigned pw = widthFor(np);
+        o.code("cntr");
+        o.u32(size());
+        o.code("tmsh");
+        o.u32(meshSize());
+        for (uint32_t v : {uint32_t(nt), 0u, 0u, 0u, uint32_t(np), uv_ ? 2u : 1u})
+            o.u32(v);
+        for (uint32_t i : g_.triangles) {
+            if (pw == 1) {
+                const uint8_t b = uint8_t(i);
+                o.bytes(&b, 1);
+            } else if (pw == 2) {
+                o.u16(uint16_t(i));
+            } else {
+                o.u32(i);
+            }
+        }
+        for (float f : g_.points)
+            o.f32(f);
+        for (float f : {0.f, 0.f, -1.f, 10.f, 10.f, 1.f})
+            o.f32(f);
+        o.u32(0);
+        array(o, 3, g_.normals);
+        if (uv_)
+            array(o, 2, *uv_);
+        if (!texture_)
+            return;
+        // cntr( attr, cntr( txsu, txpm ) )
+        o.code("cntr");
+        o.u32(shaderSize() - 8);
+        o.code("attr");
+        o.u32(0);
+        o.code("cntr");
+        o.u32(shaderSize() - 24);
+        o.code("txsu");
+        o.u32(0);
+        o.code("txpm");
+        o.u32(pixmapSize());
+        for (uint32_t v : {side_, side_, 2 * side_, 16u, 2u, 0u, 0u})  // RGB16, big-endian
+            o.u32(v);
+        for (uint16_t pixel : *texture_)
+            o.u16(pixel);
+    }
+
+private:
+    size_t points() const { return g_.points.size() / 3; }
+    uint32_t meshSize() const
+    {
+        return uint32_t(24 + g_.triangles.size() * widthFor(points()) + points() * 12 + 28);
+    }
+    uint32_t arraySize(unsigned width) const { return uint32_t(20 + points() * width * 4); }
+    void array(Out& o, uint32_t type, const std::vector<float>& values) const
+    {
+        o.code("atar");
+        o.u32(arraySize(type == 3 ? 3 : 2));
+        for (uint32_t v : {type, 0u, 2u, 0u, 0u})
+            o.u32(v);
+        for (float f : values)
+            o.f32(f);
+    }
+    uint32_t pixmapSize() const { return 28 + (side_ * side_ * 2 + 3) / 4 * 4; }
+    uint32_t shaderSize() const { return texture_ ? 5 * 8 + pixmapSize() : 0; }  // five object headers
+
+    const Grid& g_;
+    const std::vector<float>* uv_;
+    const std::vector<uint16_t>* texture_;
+    uint32_t side_;
+};
+
+void writeHeader(Out& o)
 {
-    const size_t np = g.points.size() / 3, nt = g.triangles.size() / 3;
-    const unsigned pw = widthFor(np);
-    const uint32_t meshSize = uint32_t(24 + nt * 3 * pw + np * 12 + 28);
-    const uint32_t arraySize = uint32_t(20 + np * 12);
-    Out o(path);
     o.code("3DMF");
     o.u32(16);
     o.u16(1);
@@ -86,33 +165,13 @@ void writeBinary(const std::string& path, const Grid& g)
     o.u32(1);  // stream
     o.u32(0);
     o.u32(0);
-    o.code("cntr");
-    o.u32(8 + meshSize + 8 + arraySize);
-    o.code("tmsh");
-    o.u32(meshSize);
-    for (uint32_t v : {uint32_t(nt), 0u, 0u, 0u, uint32_t(np), 1u})
-        o.u32(v);
-    for (uint32_t i : g.triangles) {
-        if (pw == 1) {
-            const uint8_t b = uint8_t(i);
-            o.bytes(&b, 1);
-        } else if (pw == 2) {
-            o.u16(uint16_t(i));
-        } else {
-            o.u32(i);
-        }
-    }
-    for (float f : g.points)
-        o.f32(f);
-    for (float f : {0.f, 0.f, -1.f, 10.f, 10.f, 1.f})
-        o.f32(f);
-    o.u32(0);
-    o.code("atar");
-    o.u32(arraySize);
-    for (uint32_t v : {3u, 0u, 2u, 0u, 0u})
-        o.u32(v);
-    for (float f : g.normals)
-        o.f32(f);
+}
+
+void writeBinary(const std::string& path, const Grid& g)
+{
+    Out o(path);
+    writeHeader(o);
+    BinaryMesh(g, nullptr, nullptr, 0).write(o);
 }
 
 void writeText(const std::string& path, const Grid& g)
@@ -163,4 +222,29 @@ MeshFiles MeshFiles::write(const std::string& folder, size_t triangles)
     writeText(m.text, g);
     writeObj(m.obj, g);
     return m;
+}
+
+std::string writeBinaryMesh(const std::string& folder, size_t triangles)
+{
+    const std::string path = folder + "/mesh-" + std::to_string(triangles) + ".3dmf";
+    writeBinary(path, makeGrid(triangles));
+    return path;
+}
+
+std::string writeTexturedPieces(const std::string& folder, size_t triangles, size_t textures, uint32_t side)
+{
+    const std::string path = folder + "/pieces-" + std::to_string(triangles) + "-" + std::to_string(textures) + ".3dmf";
+    Out o(path);
+    writeHeader(o);
+    const Grid g = makeGrid(std::max<size_t>(2, triangles / textures));
+    std::vector<float> uv;
+    for (size_t i = 0; i < g.points.size(); i += 3)
+        uv.insert(uv.end(), {g.points[i] / 10.0f, g.points[i + 1] / 10.0f});
+    std::vector<uint16_t> pixels(size_t(side) * side);
+    for (size_t t = 0; t < textures; ++t) {
+        for (size_t i = 0; i < pixels.size(); ++i)  // stripes of a colour of each texture's own
+            pixels[i] = uint16_t(((i / side + i % side + t * 7) % 32) << 10 | (t % 32) << 5 | (i % 31));
+        BinaryMesh(g, &uv, &pixels, side).write(o);
+    }
+    return path;
 }

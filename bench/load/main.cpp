@@ -1,10 +1,12 @@
 // orvantis-bench-load: how fast and how lean the 3DMF reader is.
 //
-// Without arguments: generates trimesh files of 10k, 100k and 1M triangles
+// Without arguments: generates trimesh files of 10k, 100k, 1M and 4M triangles
 // (binary, text, and OBJ for comparison) and prints, per size, the load time
 // and peak memory of the reader beside three references measured in the same
 // run: reading the file's bytes plus a byte-swap pass (binary), std::from_chars
-// over the same numbers (text), and Assimp importing the same mesh as OBJ.
+// over the same numbers (text), and Assimp importing the same mesh as OBJ (up
+// to 1M triangles). Then it loads a game-style binary file, pieces with
+// textures of 16-bit pixels, beside a plain binary mesh of about its size.
 // Then, and alone with --shapes: files of shapes that once took time or memory
 // out of proportion to their size, each with its milliseconds per MB beside
 // those of a plain text TriMesh.
@@ -197,6 +199,32 @@ void runShapes(const std::string& folder)
         std::filesystem::remove(f);
 }
 
+// The game-style file against a plain mesh file of about its size, in MB/s;
+// true when the target is met.
+bool compareTextured(const std::string& folder)
+{
+    constexpr size_t kTriangles = 4000, kTextures = 36;
+    constexpr uint32_t kSide = 128;
+    const std::string pieces = writeTexturedPieces(folder, kTriangles, kTextures, kSide);
+    const size_t piecesSize = std::filesystem::file_size(pieces);
+    const MeshFiles plain = MeshFiles::write(folder, piecesSize / 18);  // about 18 bytes a triangle
+    const size_t plainSize = std::filesystem::file_size(plain.binary);
+    const double piecesMs = bestMilliseconds([&] { sink = double(loadedBytes(pieces)); }, 30);
+    const double plainMs = bestMilliseconds([&] { sink = double(loadedBytes(plain.binary)); }, 30);
+    const double piecesRate = double(piecesSize) / 1048576.0 / (piecesMs / 1000.0);
+    const double plainRate = double(plainSize) / 1048576.0 / (plainMs / 1000.0);
+    const double ratio = piecesRate / plainRate;
+    std::printf("Game-style file: %zu pieces, %zu triangles, %zu textures of %ux%u 16-bit pixels (%.2f MiB)\n",
+                kTextures, kTriangles, kTextures, kSide, kSide, double(piecesSize) / 1048576.0);
+    std::printf("  textured %7.2f ms  %7.1f MiB/s\n", piecesMs, piecesRate);
+    std::printf("  plain    %7.2f ms  %7.1f MiB/s (%zu triangles, %.2f MiB)\n", plainMs, plainRate, plain.triangles,
+                double(plainSize) / 1048576.0);
+    std::printf("  speed ratio %.2f (>= 0.50 %s)\n\n", ratio, verdict(ratio >= 0.5));
+    for (const std::string& f : {pieces, plain.binary, plain.text, plain.obj})
+        std::filesystem::remove(f);
+    return ratio >= 0.5;
+}
+
 std::string temporaryFolder()
 {
     char folderName[] = "/tmp/orvantis-bench-load-XXXXXX";
@@ -218,12 +246,13 @@ int runBenchmark(bool shapesOnly)
         return 0;
     }
     bool allMet = true;
-    std::printf("Targets: binary load >= 0.5x the speed of read+byte-swap; text load >= 0.7x the speed of\n"
+    std::printf("Targets: binary load >= 0.5x the speed of read+byte-swap; text load >= 0.9x the speed of\n"
                 "std::from_chars over its numbers and >= 4x the speed of Assimp's OBJ import; peak memory\n"
-                "growth <= file size + 2 x the model's mesh data.\n\n");
-    for (size_t triangles : {size_t(10'000), size_t(100'000), size_t(1'000'000)}) {
+                "growth <= file size + 1.5 x the model's mesh data; a textured game-style file loads at\n"
+                ">= 0.5x the MB/s of a plain mesh file of about its size.\n\n");
+    for (size_t triangles : {size_t(10'000), size_t(100'000), size_t(1'000'000), size_t(4'000'000)}) {
         const MeshFiles files = MeshFiles::write(folder, triangles);
-        const int runs = triangles >= 1'000'000 ? 5 : 15;
+        const int runs = triangles >= 4'000'000 ? 3 : triangles >= 1'000'000 ? 5 : 15;
         const size_t binarySize = std::filesystem::file_size(files.binary);
         const size_t textSize = std::filesystem::file_size(files.text);
         const size_t modelBytes = loadedBytes(files.binary);
@@ -243,27 +272,31 @@ int runBenchmark(bool shapesOnly)
         std::printf("  binary  %8.2f ms  (read+swap %7.2f ms)  speed ratio %.2f (>= 0.50 %s)\n", binaryMs, swapMs,
                     binarySpeed, verdict(binarySpeed >= 0.5));
         const double textSpeed = fromCharsMs / textMs;
-        std::printf("  text    %8.2f ms  (from_chars %6.2f ms over %zu numbers)  speed ratio %.2f (>= 0.70 %s)\n",
-                    textMs, fromCharsMs, tokens.size(), textSpeed, verdict(textSpeed >= 0.7));
-        allMet = allMet && binarySpeed >= 0.5 && textSpeed >= 0.7;
+        std::printf("  text    %8.2f ms  (from_chars %6.2f ms over %zu numbers)  speed ratio %.2f (>= 0.90 %s)\n",
+                    textMs, fromCharsMs, tokens.size(), textSpeed, verdict(textSpeed >= 0.9));
+        allMet = allMet && binarySpeed >= 0.5 && textSpeed >= 0.9;
 #ifdef ORVANTIS_HAVE_ASSIMP
-        const double objMs = bestMilliseconds(
-            [&] {
-                Assimp::Importer importer;
-                const aiScene* scene = importer.ReadFile(files.obj, 0);
-                sink = scene && scene->mNumMeshes ? double(scene->mMeshes[0]->mNumFaces) : 0.0;
-            },
-            triangles >= 1'000'000 ? 2 : 5);
-        const double objRatio = objMs / textMs;
-        std::printf("  assimp  %8.2f ms  OBJ import, text 3DMF is %.1fx as fast (>= 4 %s)\n", objMs, objRatio,
-                    verdict(objRatio >= 4));
-        allMet = allMet && objRatio >= 4;
+        if (triangles > 1'000'000) {
+            std::printf("  assimp  skipped above 1M triangles\n");
+        } else {
+            const double objMs = bestMilliseconds(
+                [&] {
+                    Assimp::Importer importer;
+                    const aiScene* scene = importer.ReadFile(files.obj, 0);
+                    sink = scene && scene->mNumMeshes ? double(scene->mMeshes[0]->mNumFaces) : 0.0;
+                },
+                triangles >= 1'000'000 ? 2 : 5);
+            const double objRatio = objMs / textMs;
+            std::printf("  assimp  %8.2f ms  OBJ import, text 3DMF is %.1fx as fast (>= 4 %s)\n", objMs, objRatio,
+                        verdict(objRatio >= 4));
+            allMet = allMet && objRatio >= 4;
+        }
 #else
         std::printf("  assimp  not installed: OBJ comparison skipped\n");
 #endif
         for (const auto& [name, peak, fileSize] :
              {std::tuple{"binary", binaryPeak, binarySize}, std::tuple{"text", textPeak, textSize}}) {
-            const double limit = double(fileSize) + 2.0 * double(modelBytes);
+            const double limit = double(fileSize) + 1.5 * double(modelBytes);
             const double ratio = double(peak) / limit;
             std::printf("  memory  %-6s peak growth %7.1f MiB, file %6.1f MiB: %.2f of the limit (<= 1 %s)\n", name,
                         double(peak) / 1048576.0, double(fileSize) / 1048576.0, ratio,
@@ -274,6 +307,7 @@ int runBenchmark(bool shapesOnly)
         for (const std::string& f : {files.binary, files.text, files.obj})
             std::filesystem::remove(f);
     }
+    allMet = compareTextured(folder) && allMet;
     std::printf("%s\n\n", allMet ? "All targets met." : "Some targets were missed.");
     runShapes(folder);
     std::filesystem::remove(folder);

@@ -1,12 +1,16 @@
 // Frame times of the renderer under Mesa's software OpenGL (run it under
 // xvfb-run when there is no display):
-//   orvantis-bench-render                       the figures
+//   orvantis-bench-render                       the figures; at 1M triangles and
+//                                               more also the time from a binary
+//                                               file to its first frame in a
+//                                               shown view
 //   orvantis-bench-render FILE OUT.png [WxH]    renders a 3DMF file as a newly
 //                                               added object is first shown
 // LP_NUM_THREADS sets llvmpipe's threads; unset, every core is used.
 #include "BareLoop.h"
 #include "CameraMoves.h"
 #include "GeneratedScene.h"
+#include "MeshFiles.h"
 #include "OffscreenRenderer.h"
 #include "Rb3DSpace.h"
 #include "ViewLook.h"
@@ -16,10 +20,12 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -67,6 +73,23 @@ std::shared_ptr<Object3D> placed(std::shared_ptr<const model::Model> m)
     return object;
 }
 
+// Waits for the frames of a shown view, one at a time.
+class Frames {
+public:
+    explicit Frames(Rb3DSpace& view) { QObject::connect(&view, &QOpenGLWidget::frameSwapped, [this] { swapped_ = true; }); }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+    void wait()
+    {
+        while (!swapped_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        swapped_ = false;
+    }
+
+private:
+    bool swapped_ = false;
+};
+
 // The time from a mouse move in a shown view to the frame it asked for.
 double dragToFrameMs(const std::shared_ptr<const model::Model>& sphere, int samples)
 {
@@ -78,14 +101,9 @@ double dragToFrameMs(const std::shared_ptr<const model::Model>& sphere, int samp
         view.Camera()->Yaw(0.001);
         view.Update();
     };
-    bool swapped = false;
-    QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] { swapped = true; });
-    const auto waitForFrame = [&] {
-        while (!swapped)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    Frames frames(view);
     view.show();
-    waitForFrame();
+    frames.wait();
     const auto send = [&](QEvent::Type type, QPoint p) {
         QMouseEvent e(type, QPointF(p), view.mapToGlobal(QPointF(p)), Qt::LeftButton,
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -94,12 +112,46 @@ double dragToFrameMs(const std::shared_ptr<const model::Model>& sphere, int samp
     send(QEvent::MouseButtonPress, {320, 240});
     int x = 320;
     const double ms = medianMs(samples, {[&] {
-        swapped = false;
         send(QEvent::MouseMove, {++x, 240});
-        waitForFrame();
+        frames.wait();
     }})[0];
     send(QEvent::MouseButtonRelease, {x, 240});
     return ms;
+}
+
+struct FileToFrame {
+    double readMs = 0;
+    double firstFrameMs = 0;  // from the start of the read to the first frame's swap
+    double steadyMs = 0;      // a frame of the same view afterwards
+};
+
+// As when the file is given on the command line: reads it, shows it framed in
+// a new view and waits for that view's first frame; then times the view's
+// next frames.
+FileToFrame fileToFrame(const std::string& path, int samples)
+{
+    FileToFrame out;
+    const auto start = Clock::now();
+    const tmf::ReadResult read = tmf::readFile(path);
+    out.readMs = msSince(start);
+    if (!read.model)
+        return out;
+    Rb3DSpace view;
+    view.resize(kFrameSize);
+    auto object = std::make_shared<Object3D>();
+    object->addModel(read.model);
+    view.Objects()->Append(object);
+    if (const std::optional<Bounds3D> bounds = object->ComputeBounds())
+        moveCameraToSee(*view.Camera(), *bounds);
+    Frames frames(view);
+    view.show();
+    frames.wait();
+    out.firstFrameMs = msSince(start);
+    out.steadyMs = medianMs(samples, {[&] {
+        view.Update();
+        frames.wait();
+    }})[0];
+    return out;
 }
 
 int measure()
@@ -111,6 +163,8 @@ int measure()
         std::fprintf(stderr, "No OpenGL 3.3 core context\n");
         return 1;
     }
+    const QTemporaryDir temporary;
+    const std::string folder = QFile::encodeName(temporary.path()).toStdString();
     for (const size_t wanted : {size_t(100'000), size_t(1'000'000), size_t(4'000'000)}) {
         const auto sphere = generatedSphere(wanted);
         const size_t triangles = sphere->triangleCount();
@@ -149,6 +203,14 @@ int measure()
         std::printf("  filled, fog on   %8.2f ms  %5.2fx fog off\n", ms[2], ms[2] / ms[1]);
         std::printf("  wireframe        %8.2f ms  %5.2fx filled\n", ms[3], ms[3] / ms[1]);
         std::printf("  drag to frame    %8.2f ms  (shown view)\n", drag);
+        if (triangles >= 1'000'000) {
+            const std::string file = writeBinaryMesh(folder, triangles);
+            const FileToFrame f = fileToFrame(file, samples);
+            std::filesystem::remove(file);
+            const double ratio = (f.firstFrameMs - f.readMs) / f.steadyMs;
+            std::printf("  file to frame    %8.2f ms  read %.2f ms + %.2fx a steady frame of %.2f ms (<= 1.50 %s)\n",
+                f.firstFrameMs, f.readMs, ratio, f.steadyMs, ratio <= 1.5 ? "met" : "MISSED");
+        }
         std::fflush(stdout);
     }
     return 0;
