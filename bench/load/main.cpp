@@ -131,7 +131,8 @@ size_t meshBytes(const model::Model& m)
 {
     size_t n = 0;
     for (const model::Mesh& mesh : m.meshes)
-        n += mesh.vertices.size() * sizeof(model::Vertex) + mesh.indices.size() * sizeof(uint32_t);
+        n += mesh.vertices.size() * sizeof(model::Vertex) + mesh.colors.size() * sizeof(model::Color) +
+             mesh.texCoords.size() * sizeof(model::TexCoord) + mesh.indices.size() * sizeof(uint32_t);
     for (const model::Texture& t : m.textures)
         n += t.rgba.size();
     return n;

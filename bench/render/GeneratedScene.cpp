@@ -10,6 +10,7 @@ std::shared_ptr<model::Model> generatedSphere(size_t triangles)
     const size_t slices = 2 * stacks;
     model::Mesh mesh;
     mesh.vertices.reserve((stacks + 1) * (slices + 1));
+    mesh.colors.reserve((stacks + 1) * (slices + 1));
     for (size_t i = 0; i <= stacks; ++i) {
         const double theta = std::numbers::pi * double(i) / double(stacks);
         for (size_t j = 0; j <= slices; ++j) {
@@ -20,10 +21,8 @@ std::shared_ptr<model::Model> generatedSphere(size_t triangles)
                 v.position[k] = float(n[k]);
                 v.normal[k] = float(n[k]);
             }
-            v.color[0] = float(i) / float(stacks);
-            v.color[1] = float(j) / float(slices);
-            v.color[2] = 0.5f;
             mesh.vertices.push_back(v);
+            mesh.colors.push_back({float(i) / float(stacks), float(j) / float(slices), 0.5f, 1.0f});
         }
     }
     mesh.indices.reserve(stacks * slices * 6);

@@ -6,6 +6,25 @@
 
 namespace tmf {
 
+namespace {
+// Appends the piece's stream to the mesh's; where one side has no stream of
+// its own, its vertices all have `fill` (respectively `pieceFill`) and a
+// stream is made only if the two differ.
+template <class T>
+void appendStream(std::vector<T>& into, size_t intoCount, const T& fill, const std::vector<T>& piece,
+                  size_t pieceCount, const T& pieceFill)
+{
+    if (into.empty() && piece.empty() && fill == pieceFill)
+        return;
+    if (into.empty())
+        into.assign(intoCount, fill);
+    if (piece.empty())
+        into.insert(into.end(), pieceCount, pieceFill);
+    else
+        into.insert(into.end(), piece.begin(), piece.end());
+}
+}  // namespace
+
 bool ModelAssembler::Look::operator==(const Look& o) const
 {
     return primitive == o.primitive && texture == o.texture && lit == o.lit && translucent == o.translucent &&
@@ -23,39 +42,44 @@ size_t ModelAssembler::LookHash::operator()(const Look& look) const
     return h;
 }
 
-void ModelAssembler::add(model::Primitive primitive, const Material& material, bool translucent,
-                         std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices)
+void ModelAssembler::add(Piece&& piece)
 {
-    if (vertices.empty() || indices.empty())
+    model::Mesh& p = piece.mesh;
+    if (p.vertices.empty() || p.indices.empty())
         return;
-    vertices_ += vertices.size();
-    Look look{primitive, material.texture, material.lit, translucent, material.specularControl,
-              {material.specular[0], material.specular[1], material.specular[2]}};
+    vertices_ += p.vertices.size();
+    Look look{p.primitive, p.texture, p.lit, p.translucent, p.specularControl,
+              {p.specularColor[0], p.specularColor[1], p.specularColor[2]}};
     std::vector<size_t>& alike = meshesByLook_[look];
-    for (size_t i : alike) {
-        model::Mesh& m = model_.meshes[i];
-        if (m.vertices.size() + vertices.size() > std::numeric_limits<uint32_t>::max())
-            continue;
+    size_t target = model_.meshes.size();
+    for (size_t i : alike)
+        if (model_.meshes[i].vertices.size() + p.vertices.size() <= std::numeric_limits<uint32_t>::max()) {
+            target = i;
+            break;
+        }
+    size_t base = 0;
+    if (target == model_.meshes.size()) {
+        alike.push_back(target);
+        model_.meshes.push_back(std::move(p));
+    } else {
         // Appending lets the arrays grow geometrically: many small pieces
         // cost time in proportion to their total size.
-        const uint32_t base = uint32_t(m.vertices.size());
-        m.vertices.insert(m.vertices.end(), vertices.begin(), vertices.end());
+        model::Mesh& m = model_.meshes[target];
+        base = m.vertices.size();
+        const size_t n = p.vertices.size();
+        appendStream(m.colors, base, m.color, p.colors, n, p.color);
+        appendStream(m.texCoords, base, model::TexCoord{0, 0}, p.texCoords, n, model::TexCoord{0, 0});
+        m.vertices.insert(m.vertices.end(), p.vertices.begin(), p.vertices.end());
         const size_t first = m.indices.size();
-        m.indices.insert(m.indices.end(), indices.begin(), indices.end());
+        m.indices.insert(m.indices.end(), p.indices.begin(), p.indices.end());
         for (size_t k = first; k < m.indices.size(); ++k)
-            m.indices[k] += base;
-        return;
+            m.indices[k] += uint32_t(base);
     }
-    alike.push_back(model_.meshes.size());
-    model::Mesh& m = model_.meshes.emplace_back();
-    m.primitive = primitive;
-    m.texture = material.texture;
-    std::copy(material.specular, material.specular + 3, m.specularColor);
-    m.specularControl = material.specularControl;
-    m.lit = material.lit;
-    m.translucent = translucent;
-    m.vertices = std::move(vertices);
-    m.indices = std::move(indices);
+    for (model::Extent& e : piece.extents) {
+        e.mesh = target;
+        e.first += base;
+        extents_.push_back(e);
+    }
 }
 
 }  // namespace tmf

@@ -16,16 +16,24 @@ struct Material {
     bool lit = true;
 };
 
+// A drawn piece: a mesh of its own, and the boxes of its vertices gathered
+// while they were written (extents of the piece's own vertex numbers; every
+// position is in one of them).
+struct Piece {
+    model::Mesh mesh;
+    std::vector<model::Extent> extents;
+};
+
 // Collects drawn pieces into the model's meshes: pieces that draw alike (same
-// primitive, material and translucency) share one mesh.
+// primitive, material and translucency) share one mesh. Gives the model its
+// bounds from the pieces' extents once every piece is in.
 class ModelAssembler {
 public:
     explicit ModelAssembler(model::Model& model) : model_(model) {}
 
-    // `translucent`: some vertex has an alpha below 1.
-    void add(model::Primitive primitive, const Material& material, bool translucent,
-             std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices);
+    void add(Piece&& piece);
     size_t vertexCount() const { return vertices_; }
+    void setBounds() { model_.setBounds(extents_); }
 
 private:
     // What makes pieces draw alike.
@@ -45,6 +53,7 @@ private:
     size_t vertices_ = 0;
     // The meshes of each look, in the order they were made.
     std::unordered_map<Look, std::vector<size_t>, LookHash> meshesByLook_;
+    std::vector<model::Extent> extents_;  // of the model's meshes
 };
 
 }  // namespace tmf

@@ -148,7 +148,6 @@ ReadResult readMemory(const uint8_t* data, size_t size)
             const size_t visits = 200'000 + 64 * doc.nodes.size();
             SceneWalker(*model, warnings, vertices, visits).walk(doc.topLevel);
         }
-        model->computeBounds();
         if (model->meshes.empty() || !model->bounds)
             return failure(ReadFailure::NothingToDraw, "the file holds nothing to draw", warnings);
         ReadResult r;

@@ -31,6 +31,7 @@ void SceneWalker::walk(const std::vector<Node*>& topLevel)
 {
     DrawState state;
     members(topLevel, state, 0);
+    assembler_.setBounds();
 }
 
 void SceneWalker::members(const std::vector<Node*>& list, DrawState& state, int depth)

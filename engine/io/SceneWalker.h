@@ -22,6 +22,7 @@ public:
     // visited, however often shared objects are instanced.
     SceneWalker(model::Model& model, Warnings& warnings, size_t vertexBudget, size_t visitBudget);
 
+    // Draws the objects and gives the model its bounds.
     void walk(const std::vector<Node*>& topLevel);
 
 private:

@@ -11,7 +11,9 @@
 
 namespace tmf {
 
+using model::Color;
 using model::Primitive;
+using model::TexCoord;
 using model::Vertex;
 
 namespace {
@@ -59,6 +61,16 @@ std::vector<uint32_t> triangleEdges(const std::vector<uint32_t>& triangles)
 }
 
 Vector3D positionOf(const Vertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+
+// Appends a copy of the stream to itself (for the back faces' vertices).
+template <class T>
+void doubleStream(std::vector<T>& stream)
+{
+    const size_t n = stream.size();
+    stream.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i)
+        stream.push_back(stream[i]);
+}
 
 void setNormal(Vertex& v, const Vector3D& n)
 {
@@ -135,17 +147,22 @@ Material ShapeEmitter::materialFor(const Attributes& a, const DrawState& state, 
     return mat;
 }
 
-void ShapeEmitter::finish(Primitive primitive, const Material& material, const ShaderTexture* texture,
-                          std::vector<Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state,
-                          bool translucent)
+void ShapeEmitter::finish(Primitive primitive, const Material& material, const ShaderTexture* texture, Piece&& piece,
+                          const DrawState& state)
 {
+    model::Mesh& m = piece.mesh;
+    m.primitive = primitive;
+    m.texture = material.texture;
+    std::copy_n(material.specular, 3, m.specularColor);
+    m.specularControl = material.specularControl;
+    m.lit = material.lit;
     if (texture && texture->transformsUV) {
         // M * (u, v, 1), on the file's coordinates (v up).
         const Matrix4& t = texture->uvTransform;
         const auto finite = [](double x) { return std::isfinite(x) ? float(x) : 0.0f; };
-        parallelFor(vertices.size(), kVertexGrain, [&](size_t begin, size_t end) {
+        parallelFor(m.texCoords.size(), kVertexGrain, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
-                float* uv = vertices[i].uv;
+                TexCoord& uv = m.texCoords[i];
                 const double u = uv[0], v = 1.0 - uv[1];
                 uv[0] = finite(u * t(0, 0) + v * t(0, 1) + t(0, 2));
                 uv[1] = finite(1.0 - (u * t(1, 0) + v * t(1, 1) + t(1, 2)));
@@ -156,40 +173,44 @@ void ShapeEmitter::finish(Primitive primitive, const Material& material, const S
         (state.backfacing == DrawState::BothSides || state.backfacing == DrawState::FlipBack ||
          state.backfacing == DrawState::CullFront)) {
         // Back faces asked for by the file: drawn as faces of their own, so
-        // that they show whether or not the viewer culls back faces.
-        const size_t n = vertices.size();
-        const size_t m = indices.size();
-        vertices.reserve(2 * n);
+        // that they show whether or not the viewer culls back faces. Their
+        // positions are those of the front faces: the extents hold them.
+        const size_t n = m.vertices.size();
+        const size_t count = m.indices.size();
+        m.vertices.reserve(2 * n);
         for (size_t i = 0; i < n; ++i) {
-            Vertex back = vertices[i];
+            Vertex back = m.vertices[i];
             for (float& c : back.normal)
                 c = -c;
-            vertices.push_back(back);
+            m.vertices.push_back(back);
         }
-        indices.reserve(2 * m);
-        for (size_t t = 0; t < m; t += 3)
-            indices.insert(indices.end(), {uint32_t(n) + indices[t], uint32_t(n) + indices[t + 2],
-                                           uint32_t(n) + indices[t + 1]});
+        doubleStream(m.colors);
+        doubleStream(m.texCoords);
+        m.indices.reserve(2 * count);
+        for (size_t t = 0; t < count; t += 3)
+            m.indices.insert(m.indices.end(), {uint32_t(n) + m.indices[t], uint32_t(n) + m.indices[t + 2],
+                                               uint32_t(n) + m.indices[t + 1]});
         if (state.backfacing == DrawState::CullFront)
-            indices.erase(indices.begin(), indices.begin() + long(m));
+            m.indices.erase(m.indices.begin(), m.indices.begin() + long(count));
     }
-    out_.add(primitive, material, translucent, std::move(vertices), std::move(indices));
+    out_.add(std::move(piece));
 }
 
-void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, const std::vector<uint8_t>& flags,
-                            const DrawState& state, bool translucent)
+void ShapeEmitter::emitFill(const Shape& s, Piece&& piece, const std::vector<uint8_t>& flags, const DrawState& state)
 {
     // Edges or points of a surface, lit like it.
     const bool edges = state.fill == DrawState::Edges;
-    std::vector<uint32_t> indices;
+    const size_t nv = piece.mesh.vertices.size();
+    std::vector<uint32_t>& indices = piece.mesh.indices;
+    indices.clear();
     if (edges) {
         const std::vector<uint32_t> all = s.outline.empty() ? triangleEdges(s.indices) : s.outline;
-        const auto drawable = [&](uint32_t v) { return v < vertices.size() && !(flags[v] & BadPosition); };
+        const auto drawable = [&](uint32_t v) { return v < nv && !(flags[v] & BadPosition); };
         for (size_t k = 0; k + 1 < all.size(); k += 2)
             if (drawable(all[k]) && drawable(all[k + 1]))
                 indices.insert(indices.end(), {all[k], all[k + 1]});
     } else {
-        std::vector<uint8_t> used(vertices.size(), 0);
+        std::vector<uint8_t> used(nv, 0);
         for (uint32_t v : s.indices)
             used[v] = 1;
         for (uint32_t v = 0; v < used.size(); ++v)
@@ -198,18 +219,17 @@ void ShapeEmitter::emitFill(const Shape& s, std::vector<Vertex>&& vertices, cons
     }
     const ShaderTexture* texture = textureOf(s.attributes.shader);
     finish(edges ? Primitive::Lines : Primitive::Points, materialFor(s.attributes, state, true, texture), texture,
-           std::move(vertices), std::move(indices), state, translucent);
+           std::move(piece), state);
 }
 
-void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<Vertex>& vertices,
-                               const DrawState& state)
+void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const model::Mesh& shaped, const DrawState& state)
 {
     // Values per face: every primitive gets vertices of its own, and faces
     // with their own texture shader go to meshes of their own.
     struct Group {
         const Node* shader;
-        std::vector<Vertex> vertices;
-        std::vector<uint32_t> indices;
+        Piece piece;
+        model::Box box;
     };
     const unsigned per = s.perPrimitive();
     const size_t count = s.indices.size() / per;
@@ -219,46 +239,61 @@ void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const std::vector<V
     const ValueAccess vertexColor(vx.colors, vx.hasColor, 3), faceColor(fc.colors, fc.hasColor, 3);
     const ValueAccess vertexOpacity(vx.opacities, vx.hasOpacity, 3), faceOpacity(fc.opacities, fc.hasOpacity, 3);
     const bool flat = s.primitive == Primitive::Triangles && state.flat && !s.generated;
+    const bool ownColors = !shaped.colors.empty() || !fc.colors.empty() || !fc.opacities.empty();
+    const bool ownTexCoords = !shaped.texCoords.empty();
     std::vector<Group> groups;
     for (size_t prim = 0; prim < count; ++prim) {
         const uint32_t f = s.faceOf.empty() ? uint32_t(prim) : s.faceOf[prim];
         const Node* shader = f < fc.shaders.size() && fc.shaders[f] ? fc.shaders[f] : s.attributes.shader;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.shader == shader; });
-        if (g == groups.end())
+        if (g == groups.end()) {
             g = groups.insert(groups.end(), Group{shader, {}, {}});
+            g->piece.mesh.color = shaped.color;
+        }
+        model::Mesh& out = g->piece.mesh;
         const uint32_t* corners = &s.indices[prim * per];
         float given[3];
         Vector3D flatNormal;
         if (flat)
-            flatNormal = tess::faceNormal(positionOf(vertices[corners[0]]), positionOf(vertices[corners[1]]),
-                                          positionOf(vertices[corners[2]]));
+            flatNormal = tess::faceNormal(positionOf(shaped.vertices[corners[0]]),
+                                          positionOf(shaped.vertices[corners[1]]),
+                                          positionOf(shaped.vertices[corners[2]]));
         for (unsigned k = 0; k < per; ++k) {
             const uint32_t v = corners[k];
-            Vertex c = vertices[v];
+            Vertex c = shaped.vertices[v];
             if (!vertexNormal.has(v)) {
                 if (faceNormal.has(f) && frame.direction(faceNormal.triple(f), given))
                     std::copy_n(given, 3, c.normal);
                 else if (flat)
                     setNormal(c, flatNormal);
             }
+            Color color = shaped.colorOf(v);
             if (!vertexColor.has(v) && faceColor.has(f)) {
-                const Float3 color = faceColor.triple(f);
-                c.color[0] = clamp01(color.x), c.color[1] = clamp01(color.y), c.color[2] = clamp01(color.z);
+                const Float3 fcolor = faceColor.triple(f);
+                color[0] = clamp01(fcolor.x), color[1] = clamp01(fcolor.y), color[2] = clamp01(fcolor.z);
             }
             if (!vertexOpacity.has(v) && faceOpacity.has(f)) {
                 const Float3 o = faceOpacity.triple(f);
-                c.color[3] = clamp01((o.x + o.y + o.z) / 3.0f);
+                color[3] = clamp01((o.x + o.y + o.z) / 3.0f);
             }
-            g->indices.push_back(uint32_t(g->vertices.size()));
-            g->vertices.push_back(c);
+            out.indices.push_back(uint32_t(out.vertices.size()));
+            out.vertices.push_back(c);
+            g->box.include(c.position);
+            if (ownColors)
+                out.colors.push_back(color);
+            if (ownTexCoords)
+                out.texCoords.push_back(shaped.texCoords[v]);
         }
     }
     for (Group& g : groups) {
+        model::Mesh& out = g.piece.mesh;
+        out.translucent = ownColors ? std::any_of(out.colors.begin(), out.colors.end(),
+                                                  [](const Color& c) { return c[3] < 1; })
+                                    : out.color[3] < 1;
+        g.piece.extents.push_back({0, 0, out.vertices.size(), g.box});
         const ShaderTexture* texture = textureOf(g.shader);
-        const bool translucent =
-            std::any_of(g.vertices.begin(), g.vertices.end(), [](const Vertex& v) { return v.color[3] < 1; });
         finish(s.primitive, materialFor(s.attributes, state, s.primitive == Primitive::Triangles, texture), texture,
-               std::move(g.vertices), std::move(g.indices), state, translucent);
+               std::move(g.piece), state);
     }
 }
 
@@ -281,58 +316,78 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     const Frame frame(state.transform);
     const bool triangles = s.primitive == Primitive::Triangles;
 
-    // One vertex per vertex of the shape, with what the vertex itself gives.
+    // One vertex per vertex of the shape, with what the vertex itself gives,
+    // written once into buffers of their final size; colours only when they
+    // can differ from vertex to vertex, texture coordinates only when the file
+    // gives them or a texture is to be mapped. The boxes
+    // of the positions are gathered on the way, a slice at a time.
     std::vector<uint8_t> flags(nv);
     const ElementValues& vx = s.vertex;
     const ValueAccess normals(vx.normals, vx.hasNormal, 3), colors(vx.colors, vx.hasColor, 3);
     const ValueAccess opacities(vx.opacities, vx.hasOpacity, 3), uvs(vx.uvs, vx.hasUV, 2);
     const Attributes& base = s.attributes;
-    const float baseOpacity = clamp01(base.opacity());
-    const Float3 baseColor{base.diffuse[0], base.diffuse[1], base.diffuse[2]};
+    Piece piece;
+    model::Mesh& mesh = piece.mesh;
+    mesh.color = {clamp01(base.diffuse[0]), clamp01(base.diffuse[1]), clamp01(base.diffuse[2]),
+                  clamp01(base.opacity())};
+    const bool ownColors = !vx.colors.empty() || !vx.opacities.empty();
+    mesh.vertices.resize(nv);
+    if (ownColors)
+        mesh.colors.resize(nv);
+    if (!vx.uvs.empty() || base.shader || !s.face.shaders.empty())
+        mesh.texCoords.resize(nv);
     // Builds vertex i; returns its flags (and whether it is see-through).
-    const auto makeVertex = [&](size_t i, Vertex& v) {
+    const auto makeVertex = [&](size_t i, model::Box& box) {
         uint8_t f = 0;
-        if (!frame.position(s.positions.triple(i), v.position))
+        Vertex& v = mesh.vertices[i];
+        if (frame.position(s.positions.triple(i), v.position))
+            box.include(v.position);
+        else
             f |= BadPosition;
         if (!normals.has(i) || !frame.direction(normals.triple(i), v.normal))
             f |= NoNormal;
-        const Float3 c = colors.has(i) ? colors.triple(i) : baseColor;
-        v.color[0] = clamp01(c.x);
-        v.color[1] = clamp01(c.y);
-        v.color[2] = clamp01(c.z);
-        if (opacities.has(i)) {
-            const Float3 o = opacities.triple(i);
-            v.color[3] = clamp01((o.x + o.y + o.z) / 3.0f);
-        } else {
-            v.color[3] = baseOpacity;
+        if (ownColors) {
+            Color& c = mesh.colors[i];
+            if (colors.has(i)) {
+                const Float3 given = colors.triple(i);
+                c[0] = clamp01(given.x), c[1] = clamp01(given.y), c[2] = clamp01(given.z);
+            } else {
+                std::copy_n(mesh.color.begin(), 3, c.begin());
+            }
+            if (opacities.has(i)) {
+                const Float3 o = opacities.triple(i);
+                c[3] = clamp01((o.x + o.y + o.z) / 3.0f);
+            } else {
+                c[3] = mesh.color[3];
+            }
+            f |= c[3] < 1.0f ? SeeThrough : 0;
         }
-        // The file's texture coordinates have v = 0 at the bottom of the
-        // picture; the model's pictures are stored from the top row down.
-        auto [u, w] = uvs.has(i) ? uvs.pair(i) : std::pair(0.0f, 0.0f);
-        v.uv[0] = std::isfinite(u) ? u : 0.0f;
-        v.uv[1] = 1.0f - (std::isfinite(w) ? w : 0.0f);
+        if (!mesh.texCoords.empty()) {
+            // The file's texture coordinates have v = 0 at the bottom of the
+            // picture; the model's pictures are stored from the top row down.
+            auto [u, w] = uvs.has(i) ? uvs.pair(i) : std::pair(0.0f, 0.0f);
+            mesh.texCoords[i] = {std::isfinite(u) ? u : 0.0f, 1.0f - (std::isfinite(w) ? w : 0.0f)};
+        }
         flags[i] = f;
-        return uint8_t(f | (v.color[3] < 1.0f ? SeeThrough : 0));
+        return f;
     };
-    std::vector<Vertex> vertices;
-    std::atomic<uint8_t> flagsOfAll = 0;
-    if (nv < 2 * kVertexGrain) {
-        uint8_t all = 0;
-        vertices.reserve(nv);
-        for (size_t i = 0; i < nv; ++i)
-            all |= makeVertex(i, vertices.emplace_back());
-        flagsOfAll = all;
-    } else {
-        vertices.resize(nv);
-        parallelFor(nv, kVertexGrain, [&](size_t begin, size_t end) {
+    piece.extents.resize((nv + kVertexGrain - 1) / kVertexGrain);
+    std::vector<uint8_t> sliceFlags(piece.extents.size());
+    parallelFor(piece.extents.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            model::Extent& e = piece.extents[k];
+            e.first = k * kVertexGrain;
+            e.count = std::min(kVertexGrain, nv - e.first);
             uint8_t all = 0;
-            for (size_t i = begin; i < end; ++i)
-                all |= makeVertex(i, vertices[i]);
-            flagsOfAll |= all;
-        });
-    }
-    const uint8_t anyFlag = flagsOfAll;
-    const bool translucent = anyFlag & SeeThrough;
+            for (size_t i = e.first; i < e.first + e.count; ++i)
+                all |= makeVertex(i, e.box);
+            sliceFlags[k] = all;
+        }
+    });
+    uint8_t anyFlag = ownColors || mesh.color[3] >= 1.0f ? 0 : SeeThrough;
+    for (uint8_t f : sliceFlags)
+        anyFlag |= f;
+    mesh.translucent = anyFlag & SeeThrough;
     const bool anyBad = anyFlag & BadPosition, anyWithoutNormal = anyFlag & NoNormal;
 
     // Primitives that use a missing vertex, or one that is not finite, go.
@@ -386,21 +441,21 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     if (anyWithoutNormal && triangles) {
         std::vector<Vector3D> positions(nv);
         for (size_t i = 0; i < nv; ++i)
-            positions[i] = positionOf(vertices[i]);
+            positions[i] = positionOf(mesh.vertices[i]);
         const std::vector<Vector3D> smooth = tess::smoothNormals(positions, s.indices);
         for (size_t i = 0; i < nv && i < smooth.size(); ++i)
             if (flags[i] & NoNormal)
-                setNormal(vertices[i], smooth[i]);
+                setNormal(mesh.vertices[i], smooth[i]);
     }
 
     if (triangles && state.fill != DrawState::Filled) {
-        emitFill(s, std::move(vertices), flags, state, translucent);
+        emitFill(s, std::move(piece), flags, state);
     } else if (s.face.anyGiven() || (triangles && state.flat && !s.generated)) {
-        emitPerFace(s, frame, vertices, state);
+        emitPerFace(s, frame, mesh, state);
     } else {
         const ShaderTexture* texture = textureOf(base.shader);
-        finish(s.primitive, materialFor(base, state, triangles, texture), texture, std::move(vertices),
-               std::move(s.indices), state, translucent);
+        mesh.indices = std::move(s.indices);
+        finish(s.primitive, materialFor(base, state, triangles, texture), texture, std::move(piece), state);
     }
 }
 

@@ -27,15 +27,14 @@ public:
 private:
     struct Frame;
 
-    void emitPerFace(Shape& shape, const Frame& frame, const std::vector<model::Vertex>& vertices,
-                     const DrawState& state);
-    void emitFill(const Shape& shape, std::vector<model::Vertex>&& vertices, const std::vector<uint8_t>& flags,
-                  const DrawState& state, bool translucent);
+    void emitPerFace(Shape& shape, const Frame& frame, const model::Mesh& shaped, const DrawState& state);
+    void emitFill(const Shape& shape, Piece&& piece, const std::vector<uint8_t>& flags, const DrawState& state);
     const ShaderTexture* textureOf(const Node* shader);
     Material materialFor(const Attributes& a, const DrawState& state, bool lit, const ShaderTexture* texture) const;
-    void finish(model::Primitive primitive, const Material& material, const ShaderTexture* texture,
-                std::vector<model::Vertex>&& vertices, std::vector<uint32_t>&& indices, const DrawState& state,
-                bool translucent);
+    // Gives the piece its primitive and material, maps its texture
+    // coordinates, adds the back faces the file asks for, and hands it on.
+    void finish(model::Primitive primitive, const Material& material, const ShaderTexture* texture, Piece&& piece,
+                const DrawState& state);
 
     ModelAssembler& out_;
     TextureCache& textures_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace model {
@@ -18,34 +19,24 @@ size_t countOf(const std::vector<Mesh>& meshes, Primitive p, size_t perPrimitive
     return n;
 }
 
-bool finite3(const float* p)
+double distance2(const float* p, const Sphere& s)
 {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    double d2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double d = double(p[i]) - s.center[i];
+        d2 += d * d;
+    }
+    return d2;
 }
 
-// Folds `visit` over every vertex with a finite position, in slices of tens
-// of thousands of vertices on threads of their own, and joins the slices'
-// results with `join`.
-template <class Result, class Visit, class Join>
-Result scanVertices(const std::vector<Mesh>& meshes, Visit visit, Join join)
+// The farthest any point of the box can be from the centre, squared: no
+// vertex inside it is farther.
+double reach2(const Box& b, const Sphere& s)
 {
-    Result total{};
-    for (const Mesh& m : meshes) {
-        const size_t n = m.vertices.size();
-        std::vector<Result> results(std::max<size_t>(1, n / kVertexGrain));
-        parallelFor(results.size(), 1, [&](size_t first, size_t last) {
-            for (size_t s = first; s < last; ++s) {
-                const Vertex* v = m.vertices.data() + s * kVertexGrain;
-                const Vertex* end = s + 1 == results.size() ? m.vertices.data() + n : v + kVertexGrain;
-                for (; v != end; ++v)
-                    if (finite3(v->position))
-                        visit(results[s], *v);
-            }
-        });
-        for (const Result& r : results)
-            join(total, r);
-    }
-    return total;
+    float corner[3];
+    for (int i = 0; i < 3; ++i)
+        corner[i] = std::abs(b.lo[i] - s.center[i]) > std::abs(b.hi[i] - s.center[i]) ? b.lo[i] : b.hi[i];
+    return distance2(corner, s);
 }
 }  // namespace
 
@@ -55,42 +46,63 @@ size_t Model::pointCount() const { return countOf(meshes, Primitive::Points, 1);
 
 void Model::computeBounds()
 {
-    // Centre of the axis-aligned box, radius to the farthest vertex: cheap and
-    // close enough to the smallest sphere for framing the object. Large
-    // models are scanned on several threads.
-    struct Box {
-        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        bool any = false;
-    };
-    const Box box = scanVertices<Box>(meshes, [](Box& b, const Vertex& v) {
-        b.any = true;
-        for (int i = 0; i < 3; ++i) {
-            b.lo[i] = std::min(b.lo[i], double(v.position[i]));
-            b.hi[i] = std::max(b.hi[i], double(v.position[i]));
-        }
-    }, [](Box& into, const Box& b) {
-        into.any = into.any || b.any;
-        for (int i = 0; i < 3; ++i) {
-            into.lo[i] = std::min(into.lo[i], b.lo[i]);
-            into.hi[i] = std::max(into.hi[i], b.hi[i]);
+    // Slices of tens of thousands of vertices, on threads of their own for
+    // large models.
+    std::vector<Extent> extents;
+    for (size_t m = 0; m < meshes.size(); ++m)
+        for (size_t first = 0; first < meshes[m].vertices.size(); first += kVertexGrain)
+            extents.push_back({m, first, std::min(kVertexGrain, meshes[m].vertices.size() - first), {}});
+    parallelFor(extents.size(), 1, [&](size_t begin, size_t end) {
+        for (Extent& e : std::span(extents).subspan(begin, end - begin)) {
+            const Vertex* v = meshes[e.mesh].vertices.data() + e.first;
+            for (const Vertex* last = v + e.count; v != last; ++v)
+                if (isFinite(v->position))
+                    e.box.include(v->position);
         }
     });
-    if (!box.any) {
+    setBounds(extents);
+}
+
+void Model::setBounds(const std::vector<Extent>& extents)
+{
+    // Centre of the axis-aligned box, radius to the farthest vertex: cheap and
+    // close enough to the smallest sphere for framing the object. The radius
+    // reads again only the stretches whose box reaches beyond the farthest
+    // vertex found so far, farthest reaching first, several at a time.
+    Box box;
+    for (const Extent& e : extents)
+        box.include(e.box);
+    if (box.empty()) {
         bounds.reset();
         return;
     }
     Sphere s;
     for (int i = 0; i < 3; ++i)
-        s.center[i] = float((box.lo[i] + box.hi[i]) / 2.0);
-    const double r2 = scanVertices<double>(meshes, [&s](double& r, const Vertex& v) {
-        double d2 = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            const double d = double(v.position[i]) - s.center[i];
-            d2 += d * d;
-        }
-        r = std::max(r, d2);
-    }, [](double& into, double r) { into = std::max(into, r); });
+        s.center[i] = float((double(box.lo[i]) + double(box.hi[i])) / 2.0);
+    std::vector<std::pair<double, const Extent*>> byReach;
+    for (const Extent& e : extents)
+        if (!e.box.empty())
+            byReach.emplace_back(reach2(e.box, s), &e);
+    std::sort(byReach.begin(), byReach.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const size_t batch = std::max(1u, std::thread::hardware_concurrency());
+    double r2 = 0.0;
+    for (size_t next = 0; next < byReach.size() && byReach[next].first > r2;) {
+        const size_t end = std::min(byReach.size(), next + batch);
+        std::vector<double> farthest(end - next, 0.0);
+        parallelFor(farthest.size(), 1, [&](size_t begin, size_t last) {
+            for (size_t k = begin; k < last; ++k) {
+                const Extent& e = *byReach[next + k].second;
+                const Vertex* v = meshes[e.mesh].vertices.data() + e.first;
+                double far = 0.0;
+                for (const Vertex* stop = v + e.count; v != stop; ++v)
+                    if (isFinite(v->position))
+                        far = std::max(far, distance2(v->position, s));
+                farthest[k] = far;
+            }
+        });
+        r2 = std::max(r2, *std::max_element(farthest.begin(), farthest.end()));
+        next = end;
+    }
     s.radius = r2 > 0.0 ? float(std::sqrt(r2)) : 1.0f;
     if (!std::isfinite(s.radius)) {
         bounds.reset();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,28 +15,38 @@
 // already applied); colours are linear 0..1.
 namespace model {
 
+// What every vertex has: 24 bytes, drawn as they are.
 struct Vertex {
     float position[3] = {0, 0, 0};
     float normal[3] = {0, 0, 1};
-    float color[4] = {1, 1, 1, 1};  // diffuse colour, alpha = 1 - transparency
-    // Texture coordinates over Texture::rgba as stored: (0, 0) is the top-left
-    // of the picture and v runs down its rows (the reader turns the file's
-    // bottom-up v into this).
-    float uv[2] = {0, 0};
 };
+
+using Color = std::array<float, 4>;  // diffuse colour, alpha = 1 - transparency
+// Texture coordinates over Texture::rgba as stored: (0, 0) is the top-left of
+// the picture and v runs down its rows (the reader turns the file's bottom-up
+// v into this).
+using TexCoord = std::array<float, 2>;
 
 enum class Primitive : uint8_t { Triangles, Lines, Points };
 
-// One draw: vertices shared by indexed primitives with one material.
+// One draw: vertices shared by indexed primitives with one material. The
+// vertices' colours and texture coordinates are streams of their own, there
+// only when the vertices differ in them.
 struct Mesh {
     Primitive primitive = Primitive::Triangles;
     std::vector<Vertex> vertices;
+    std::vector<Color> colors;       // one per vertex, or none: every vertex has `color`
+    std::vector<TexCoord> texCoords;  // one per vertex, or none: every vertex has (0, 0)
+    Color color = {1, 1, 1, 1};
     std::vector<uint32_t> indices;  // 3 per triangle, 2 per line, 1 per point
     int texture = -1;               // index into Model::textures, or -1
     float specularColor[3] = {0, 0, 0};
     float specularControl = 0.0f;   // Phong exponent; 0 means no highlight
     bool lit = true;                // false: colours are drawn as they are (null illumination)
     bool translucent = false;       // some vertex has alpha below 1
+
+    const Color& colorOf(size_t vertex) const { return colors.empty() ? color : colors[vertex]; }
+    TexCoord texCoordOf(size_t vertex) const { return texCoords.empty() ? TexCoord{0, 0} : texCoords[vertex]; }
 };
 
 // An RGBA8 picture, rows from the top of the picture down.
@@ -49,6 +63,43 @@ struct Sphere {
     float radius = 0.0f;
 };
 
+// The axis-aligned box of some vertices' finite positions.
+struct Box {
+    float lo[3] = {kFar, kFar, kFar};
+    float hi[3] = {-kFar, -kFar, -kFar};
+
+    bool empty() const { return !(lo[0] <= hi[0]); }
+    // Takes in a finite position.
+    void include(const float* p)
+    {
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], p[i]);
+            hi[i] = std::max(hi[i], p[i]);
+        }
+    }
+    void include(const Box& b)
+    {
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], b.lo[i]);
+            hi[i] = std::max(hi[i], b.hi[i]);
+        }
+    }
+
+private:
+    static constexpr float kFar = std::numeric_limits<float>::infinity();
+};
+
+inline bool isFinite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// The box of a stretch of one mesh's vertices, gathered by whatever wrote
+// them, so that the bounds need not read them all again.
+struct Extent {
+    size_t mesh = 0;
+    size_t first = 0;
+    size_t count = 0;
+    Box box;
+};
+
 struct Model {
     std::vector<Mesh> meshes;
     std::vector<Texture> textures;
@@ -61,6 +112,8 @@ struct Model {
     size_t pointCount() const;
     // Recomputes `bounds` from every vertex of every mesh (non-finite ones skipped).
     void computeBounds();
+    // Sets `bounds` from extents that cover every vertex of every mesh.
+    void setBounds(const std::vector<Extent>& extents);
 };
 
 }  // namespace model

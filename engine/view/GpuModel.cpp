@@ -1,17 +1,46 @@
 #include "GpuModel.h"
 
+#include "Parallel.h"
+
 #include <QImage>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace view {
 
 namespace {
 
-static_assert(sizeof(model::Vertex) == 12 * sizeof(float) && offsetof(model::Vertex, position) == 0,
-    "vertices are drawn straight from the model, and read as three RGBA texels each");
+static_assert(sizeof(model::Vertex) == 6 * sizeof(float) && offsetof(model::Vertex, normal) == 3 * sizeof(float)
+        && sizeof(model::Color) == 4 * sizeof(float) && sizeof(model::TexCoord) == 2 * sizeof(float),
+    "streams are drawn straight from the model");
+
+// Copies `bytes` bytes on several threads: the first touch of fresh pages is
+// shared out too.
+void copyInParallel(uint8_t* to, const void* from, size_t bytes)
+{
+    const auto* source = static_cast<const uint8_t*>(from);
+    parallelFor(bytes, 16 * kCheapGrain, [&](size_t begin, size_t end) {
+        std::memcpy(to + begin, source + begin, end - begin);
+    });
+}
+
+// Maps the whole of the buffer bound to `target`, of `bytes` bytes, for
+// writing, calls fill(pointer) and unmaps it. False when it cannot be mapped.
+template <class Fill>
+bool fillBuffer(QOpenGLFunctions_3_3_Core& gl, GLenum target, size_t bytes, Fill fill)
+{
+    gl.glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    if (bytes == 0)
+        return true;
+    void* p = gl.glMapBufferRange(target, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!p)
+        return false;
+    fill(static_cast<uint8_t*>(p));
+    return gl.glUnmapBuffer(target) == GL_TRUE;
+}
 
 struct UploadedTexture {
     GLuint id = 0;
@@ -60,9 +89,9 @@ UploadedTexture uploadTexture(QOpenGLFunctions_3_3_Core& gl, const model::Textur
 GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model)
     : gl_(gl)
 {
-    const PackedModel packed = packModel(model);
-    uploadGeometry(model, packed);
-    makeBufferTextures(packed);
+    const BufferLayout layout = layOut(model);
+    uploadGeometry(model, layout);
+    makeBufferTextures(layout);
 
     std::vector<UploadedTexture> textures;
     for (const model::Texture& t : model.textures) {
@@ -70,65 +99,95 @@ GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model)
         if (textures.back().id != 0)
             textures_.push_back(textures.back().id);
     }
-    for (const model::Mesh& mesh : model.meshes) {
-        MeshLook look;
-        if (mesh.texture >= 0 && size_t(mesh.texture) < textures.size())
-            look = {textures[size_t(mesh.texture)].id, textures[size_t(mesh.texture)].translucent};
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        const model::Mesh& mesh = model.meshes[m];
+        MeshLook& look = meshes_[m];
+        if (mesh.texture >= 0 && size_t(mesh.texture) < textures.size()) {
+            look.texture = textures[size_t(mesh.texture)].id;
+            look.translucent = textures[size_t(mesh.texture)].translucent;
+        }
         look.translucent = look.translucent || mesh.translucent;
-        meshes_.push_back(look);
     }
 }
 
 GpuModel::~GpuModel()
 {
     const GLuint buffers[] = {vertexBuffer_, indexBuffer_};
-    gl_.glDeleteVertexArrays(1, &vertexArray_);
+    for (const MeshLook& look : meshes_)
+        gl_.glDeleteVertexArrays(1, &look.vertexArray);
     gl_.glDeleteBuffers(2, buffers);
     textures_.push_back(indexTexture_);
     textures_.push_back(vertexTexture_);
     gl_.glDeleteTextures(GLsizei(textures_.size()), textures_.data());  // zeros are passed over
 }
 
-void GpuModel::uploadGeometry(const model::Model& model, const PackedModel& packed)
+void GpuModel::uploadGeometry(const model::Model& model, const BufferLayout& layout)
 {
-    ranges_ = packed.ranges;
-    gl_.glGenVertexArrays(1, &vertexArray_);
-    gl_.glBindVertexArray(vertexArray_);
-
+    // The streams go into mapped buffers as they are, copied on several threads.
+    ranges_ = layout.ranges;
+    streams_ = layout.streams;
     gl_.glGenBuffers(1, &vertexBuffer_);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.vertexCount) * GLsizeiptr(sizeof(model::Vertex)), nullptr,
-        GL_STATIC_DRAW);
-    if (packed.vertexCount > 0)
+    const bool vertices = fillBuffer(gl_, GL_ARRAY_BUFFER, layout.vertexBytes, [&](uint8_t* to) {
         for (size_t m = 0; m < model.meshes.size(); ++m) {
-            const std::vector<model::Vertex>& v = model.meshes[m].vertices;
-            gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(packed.vertexBase[m]) * GLintptr(sizeof(model::Vertex)),
-                GLsizeiptr(v.size() * sizeof(model::Vertex)), v.data());
+            const model::Mesh& mesh = model.meshes[m];
+            const MeshStreams& s = layout.streams[m];
+            copyInParallel(to + s.vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(model::Vertex));
+            if (s.colors)
+                copyInParallel(to + *s.colors, mesh.colors.data(), mesh.colors.size() * sizeof(model::Color));
+            if (s.texCoords)
+                copyInParallel(to + *s.texCoords, mesh.texCoords.data(),
+                    mesh.texCoords.size() * sizeof(model::TexCoord));
         }
-    const GLsizei stride = sizeof(model::Vertex);
-    gl_.glEnableVertexAttribArray(0);
-    gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, position)));
-    gl_.glEnableVertexAttribArray(1);
-    gl_.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, normal)));
-    gl_.glEnableVertexAttribArray(2);
-    gl_.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, color)));
-    gl_.glEnableVertexAttribArray(3);
-    gl_.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(model::Vertex, uv)));
-
+    });
     gl_.glGenBuffers(1, &indexBuffer_);
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(packed.indices.size() * sizeof(uint32_t)),
-        packed.indices.data(), GL_STATIC_DRAW);
+    gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, indexBuffer_);  // the index binding belongs to the vertex arrays
+    const bool indices = fillBuffer(gl_, GL_COPY_WRITE_BUFFER, layout.indexCount * sizeof(uint32_t), [&](uint8_t* to) {
+        for (const MeshRange& r : layout.ranges) {
+            const auto& kept = layout.keptIndices[size_t(r.mesh)];
+            copyInParallel(to + size_t(r.first) * sizeof(uint32_t),
+                kept ? kept->data() : model.meshes[size_t(r.mesh)].indices.data(), size_t(r.count) * sizeof(uint32_t));
+        }
+    });
+    gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    if (!vertices || !indices)
+        ranges_.clear();  // the buffers' contents were lost: nothing is drawn
+    makeVertexArrays(model);
+}
+
+void GpuModel::makeVertexArrays(const model::Model& model)
+{
+    meshes_.resize(model.meshes.size());
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        const MeshStreams& s = streams_[m];
+        const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+        GLuint& array = meshes_[m].vertexArray;
+        gl_.glGenVertexArrays(1, &array);
+        gl_.glBindVertexArray(array);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        const GLsizei stride = sizeof(model::Vertex);
+        gl_.glEnableVertexAttribArray(0);
+        gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(s.vertices + offsetof(model::Vertex, position)));
+        gl_.glEnableVertexAttribArray(1);
+        gl_.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(s.vertices + offsetof(model::Vertex, normal)));
+        if (s.colors) {
+            gl_.glEnableVertexAttribArray(2);
+            gl_.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, at(*s.colors));
+        }
+        if (s.texCoords) {
+            gl_.glEnableVertexAttribArray(3);
+            gl_.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, at(*s.texCoords));
+        }
+        gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    }
     gl_.glBindVertexArray(0);
 }
 
-void GpuModel::makeBufferTextures(const PackedModel& packed)
+void GpuModel::makeBufferTextures(const BufferLayout& layout)
 {
-    constexpr size_t texelsPerVertex = sizeof(model::Vertex) / (4 * sizeof(float));
     GLint maxTexels = 0;
     gl_.glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
-    if (packed.indices.empty() || packed.indices.size() > size_t(maxTexels)
-        || size_t(packed.vertexCount) * texelsPerVertex > size_t(maxTexels))
+    if (layout.indexCount == 0 || layout.indexCount > size_t(maxTexels) || layout.vertexBytes / 16 > size_t(maxTexels))
         return;
     gl_.glGenTextures(1, &indexTexture_);
     gl_.glBindTexture(GL_TEXTURE_BUFFER, indexTexture_);

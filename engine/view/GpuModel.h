@@ -6,9 +6,10 @@
 
 #include <vector>
 
-// One model's geometry and pictures on the GPU: a vertex buffer, an index
-// buffer, both also readable by shaders as buffer textures (the wireframe
-// finds a triangle's corners through them), and the textures.
+// One model's geometry and pictures on the GPU: a vertex buffer holding the
+// meshes' streams as the model has them, with a vertex array per mesh, an
+// index buffer, both also readable by shaders as buffer textures (the
+// wireframe finds a triangle's corners through them), and the textures.
 // Created and destroyed with the OpenGL context current.
 namespace view {
 
@@ -19,15 +20,19 @@ public:
     GpuModel(const GpuModel&) = delete;
     GpuModel& operator=(const GpuModel&) = delete;
 
-    // Bind it, then draw each range.
-    GLuint vertexArray() const { return vertexArray_; }
+    // Bind a range's mesh's vertex array, then draw the range. A mesh without
+    // colours of its own takes its colour from the current value of
+    // attribute 2.
+    GLuint vertexArray(int mesh) const { return meshes_[size_t(mesh)].vertexArray; }
     const std::vector<MeshRange>& ranges() const { return ranges_; }
 
-    // The indices (one unsigned integer a texel) and the vertices (three RGBA
-    // float texels each, the first holding the position) as buffer textures;
-    // 0 when they are more than a buffer texture can hold.
+    // The indices (one unsigned integer a texel) and the vertex buffer (RGBA
+    // float texels) as buffer textures; 0 when they are more than a buffer
+    // texture can hold.
     GLuint indexTexture() const { return indexTexture_; }
     GLuint vertexTexture() const { return vertexTexture_; }
+    // Where mesh `mesh`'s streams start in the vertex buffer.
+    const MeshStreams& streams(int mesh) const { return streams_[size_t(mesh)]; }
 
     // The texture of mesh `mesh`, 0 when it has none that can be drawn.
     GLuint texture(int mesh) const { return meshes_[size_t(mesh)].texture; }
@@ -36,20 +41,22 @@ public:
 
 private:
     struct MeshLook {
+        GLuint vertexArray = 0;
         GLuint texture = 0;
         bool translucent = false;
     };
 
-    void uploadGeometry(const model::Model& model, const PackedModel& packed);
-    void makeBufferTextures(const PackedModel& packed);
+    void uploadGeometry(const model::Model& model, const BufferLayout& layout);
+    void makeVertexArrays(const model::Model& model);
+    void makeBufferTextures(const BufferLayout& layout);
 
     QOpenGLFunctions_3_3_Core& gl_;
-    GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint indexTexture_ = 0;
     GLuint vertexTexture_ = 0;
     std::vector<MeshRange> ranges_;
+    std::vector<MeshStreams> streams_;
     std::vector<GLuint> textures_;
     std::vector<MeshLook> meshes_;
 };

@@ -1,7 +1,9 @@
 #include "MeshPacking.h"
 
+#include "Parallel.h"
+
 #include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <limits>
 
 namespace view {
@@ -21,48 +23,83 @@ size_t indicesPer(model::Primitive p)
     return 1;
 }
 
-bool usable(const model::Mesh& mesh, const uint32_t* primitive, size_t n)
+size_t aligned(size_t bytes) { return (bytes + 15) / 16 * 16; }
+
+// Whether every index names a vertex and every vertex is finite: one pass
+// over each array, on several threads for large meshes.
+bool allDrawable(const model::Mesh& mesh)
 {
-    for (size_t i = 0; i < n; ++i) {
-        if (primitive[i] >= mesh.vertices.size())
-            return false;
-        const float* p = mesh.vertices[primitive[i]].position;
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            return false;
-    }
-    return true;
+    std::atomic<bool> ok = true;
+    const size_t n = mesh.vertices.size();
+    parallelFor(mesh.indices.size(), kCheapGrain, [&](size_t begin, size_t end) {
+        uint32_t highest = 0;
+        for (size_t i = begin; i < end; ++i)
+            highest = std::max(highest, mesh.indices[i]);
+        if (end > begin && highest >= n)
+            ok = false;
+    });
+    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
+        bool finite = true;
+        for (size_t i = begin; i < end; ++i)
+            finite &= model::isFinite(mesh.vertices[i].position);
+        if (!finite)
+            ok = false;
+    });
+    return ok;
+}
+
+std::vector<uint32_t> drawableIndices(const model::Mesh& mesh)
+{
+    const size_t per = indicesPer(mesh.primitive);
+    const auto usable = [&](uint32_t v) {
+        return v < mesh.vertices.size() && model::isFinite(mesh.vertices[v].position);
+    };
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + per <= mesh.indices.size(); i += per)
+        if (std::all_of(&mesh.indices[i], &mesh.indices[i] + per, usable))
+            kept.insert(kept.end(), &mesh.indices[i], &mesh.indices[i] + per);
+    return kept;
 }
 
 }  // namespace
 
-PackedModel packModel(const model::Model& model)
+BufferLayout layOut(const model::Model& model)
 {
-    PackedModel packed;
-    size_t total = 0;
+    BufferLayout layout;
+    size_t bytes = 0;
     for (const model::Mesh& mesh : model.meshes) {
-        packed.vertexBase.push_back(uint32_t(std::min<size_t>(total, std::numeric_limits<uint32_t>::max())));
-        total += mesh.vertices.size();
+        MeshStreams& s = layout.streams.emplace_back();
+        const size_t n = mesh.vertices.size();
+        s.vertices = bytes;
+        bytes += aligned(n * sizeof(model::Vertex));
+        if (mesh.colors.size() == n && n > 0) {
+            s.colors = bytes;
+            bytes += aligned(n * sizeof(model::Color));
+        }
+        if (mesh.texCoords.size() == n && n > 0) {
+            s.texCoords = bytes;
+            bytes += aligned(n * sizeof(model::TexCoord));
+        }
     }
-    if (total > std::numeric_limits<uint32_t>::max())
-        total = 0;  // more than 32-bit indices can reach: nothing is drawn
-    packed.vertexCount = uint32_t(total);
+    layout.vertexBytes = bytes;
 
-    for (size_t m = 0; m < model.meshes.size() && total > 0; ++m) {
+    size_t first = 0;
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
         const model::Mesh& mesh = model.meshes[m];
         const size_t per = indicesPer(mesh.primitive);
-        const uint32_t base = packed.vertexBase[m];
-        MeshRange range{mesh.primitive, uint32_t(packed.indices.size()), 0, int(m)};
-        for (size_t i = 0; i + per <= mesh.indices.size(); i += per) {
-            if (!usable(mesh, &mesh.indices[i], per))
-                continue;
-            for (size_t k = 0; k < per; ++k)
-                packed.indices.push_back(mesh.indices[i + k] + base);
-        }
-        range.count = uint32_t(packed.indices.size() - range.first);
-        if (range.count > 0)
-            packed.ranges.push_back(range);
+        auto& kept = layout.keptIndices.emplace_back();
+        if (mesh.vertices.size() > std::numeric_limits<uint32_t>::max())
+            kept.emplace();  // more than 32-bit indices can reach: nothing is drawn
+        else if (mesh.indices.size() % per != 0 || !allDrawable(mesh))
+            kept = drawableIndices(mesh);
+        const size_t count = kept ? kept->size() : mesh.indices.size();
+        if (count == 0 || first + count > std::numeric_limits<uint32_t>::max())
+            continue;
+        layout.ranges.push_back({mesh.primitive, uint32_t(first), uint32_t(count), int(m)});
+        first += count;
     }
-    return packed;
+    layout.indexCount = first;
+    return layout;
 }
 
 }  // namespace view

@@ -49,8 +49,12 @@ vec3 lit(vec3 colour, float facing)
 const char* const kVertexShader = R"(
 #ifdef WIREFRAME
 uniform usamplerBuffer uIndices;
-uniform samplerBuffer uVertices;  // three texels a vertex: position and normal, colour, texture coordinates
 uniform int uFirstIndex;
+uniform samplerBuffer uVertices;  // the vertex buffer, four floats a texel
+uniform int uVertexFloat;         // where the mesh's vertices start, in floats (a multiple of 4)
+uniform int uColorTexel;          // where its colours start, in texels; -1: every vertex has uColor
+uniform int uTexCoordFloat;       // where its texture coordinates start, in floats; -1: it has none
+uniform vec4 uColor;
 noperspective out vec3 vCorner;   // 1 at this corner, 0 along the opposite edge
 vec3 aPosition;
 vec3 aNormal;
@@ -59,13 +63,20 @@ vec2 aUv;
 void fetchVertex()
 {
     int vertex = int(texelFetch(uIndices, gl_VertexID).r);
-    vec4 a = texelFetch(uVertices, 3 * vertex);
-    vec4 b = texelFetch(uVertices, 3 * vertex + 1);
-    vec4 c = texelFetch(uVertices, 3 * vertex + 2);
-    aPosition = a.xyz;
-    aNormal = vec3(a.w, b.xy);
-    aColor = vec4(b.zw, c.xy);
-    aUv = c.zw;
+    // Six floats a vertex: it starts at the start or in the middle of a texel.
+    int at = uVertexFloat + 6 * vertex;
+    vec4 a = texelFetch(uVertices, at / 4);
+    vec4 b = texelFetch(uVertices, at / 4 + 1);
+    bool whole = at % 4 == 0;
+    aPosition = whole ? a.xyz : vec3(a.zw, b.x);
+    aNormal = whole ? vec3(a.w, b.xy) : b.yzw;
+    aColor = uColorTexel < 0 ? uColor : texelFetch(uVertices, uColorTexel + vertex);
+    aUv = vec2(0.0);
+    if (uTexCoordFloat >= 0) {
+        int t = uTexCoordFloat + 2 * vertex;
+        vec4 c = texelFetch(uVertices, t / 4);
+        aUv = t % 4 == 0 ? c.xy : c.zw;
+    }
     int corner = (gl_VertexID - uFirstIndex) % 3;
     vCorner = vec3(corner == 0, corner == 1, corner == 2);
 }
@@ -226,6 +237,10 @@ bool SceneRenderer::Shading::build(bool wireframeOn, bool vertexLightingOn)
     indices = at("uIndices");
     vertices = at("uVertices");
     firstIndex = at("uFirstIndex");
+    vertexFloat = at("uVertexFloat");
+    colorTexel = at("uColorTexel");
+    texCoordFloat = at("uTexCoordFloat");
+    color = at("uColor");
     program.bind();
     program.setUniformValue(texture, 0);
     program.setUniformValue(indices, 1);
@@ -240,6 +255,7 @@ SceneRenderer::SceneRenderer()
     if (!context)
         return;
     gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
+    generic_ = context->functions();
     if (!gl_ || !gl_->initializeOpenGLFunctions())
         return;
     for (size_t i = 0; i < shadings_.size(); ++i)
@@ -385,18 +401,31 @@ void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
                     gl.glFrontFace(item.mirrored ? GL_CW : GL_CCW);
                     placed = true;
                 }
-                if (!bound) {
-                    gl.glBindVertexArray(s.wireframe ? noAttributes_ : gpu.vertexArray());
-                    if (s.wireframe) {
-                        gl.glActiveTexture(GL_TEXTURE1);
-                        gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.indexTexture());
-                        gl.glActiveTexture(GL_TEXTURE2);
-                        gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.vertexTexture());
-                        gl.glActiveTexture(GL_TEXTURE0);
-                    }
+                if (s.wireframe && !bound) {
+                    gl.glBindVertexArray(noAttributes_);
+                    gl.glActiveTexture(GL_TEXTURE1);
+                    gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.indexTexture());
+                    gl.glActiveTexture(GL_TEXTURE2);
+                    gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.vertexTexture());
+                    gl.glActiveTexture(GL_TEXTURE0);
                     bound = true;
+                } else if (!s.wireframe) {
+                    gl.glBindVertexArray(gpu.vertexArray(range.mesh));
                 }
                 const model::Mesh& mesh = m->meshes[size_t(range.mesh)];
+                const MeshStreams& streams = gpu.streams(range.mesh);
+                if (s.wireframe) {
+                    gl.glUniform1i(s.vertexFloat, GLint(streams.vertices / sizeof(float)));
+                    gl.glUniform1i(s.colorTexel, streams.colors ? GLint(*streams.colors / sizeof(model::Color)) : -1);
+                    gl.glUniform1i(s.texCoordFloat, streams.texCoords ? GLint(*streams.texCoords / sizeof(float)) : -1);
+                    gl.glUniform4fv(s.color, 1, mesh.color.data());
+                } else {
+                    // Meshes without colours of their own: every vertex has the mesh's.
+                    if (!streams.colors)
+                        generic_->glVertexAttrib4fv(2, mesh.color.data());
+                    if (!streams.texCoords)
+                        generic_->glVertexAttrib2f(3, 0.0f, 0.0f);
+                }
                 // Lines and points carry no surface to light: they show their colours as they are.
                 gl.glUniform1i(s.lit, mesh.lit && mesh.primitive == model::Primitive::Triangles);
                 gl.glUniform1i(s.textured, texture != 0);

@@ -3,6 +3,7 @@
 #include "GpuModelCache.h"
 #include "ViewMath.h"
 
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QSize>
 #include <QSurfaceFormat>
@@ -57,7 +58,8 @@ private:
         QOpenGLShaderProgram program;
         GLint modelView = -1, modelViewProjection = -1, ambient = -1, flood = -1, fogColor = -1, fogStart = -1,
               fogEnd = -1, fogAmount = -1, lit = -1, textured = -1, blended = -1, specular = -1, shininess = -1,
-              texture = -1, indices = -1, vertices = -1, firstIndex = -1;
+              texture = -1, indices = -1, vertices = -1, firstIndex = -1, vertexFloat = -1, colorTexel = -1,
+              texCoordFloat = -1, color = -1;
         bool wireframe = false;       // draws triangles as their edges
         bool vertexLighting = false;  // lights at the vertices (opaque, untextured, one-sided meshes)
         bool build(bool wireframeOn, bool vertexLightingOn);
@@ -69,6 +71,7 @@ private:
     void drawItems(Shading& s, bool translucentPass, bool wireframe);
 
     QOpenGLFunctions_3_3_Core* gl_ = nullptr;
+    QOpenGLFunctions* generic_ = nullptr;  // the functions the version's set lacks (current attribute values)
     std::array<Shading, 4> shadings_;  // lit at pixels or vertices, filled or wireframe
     GLuint noAttributes_ = 0;  // the vertex array the wireframe draws with
     std::unique_ptr<GpuModelCache> cache_;

@@ -121,7 +121,7 @@ TEST_P(Constructs, AttributesInheritFromGroupToGeometryToVertex)
     std::vector<std::array<float, 3>> colours;
     for (const model::Mesh& mesh : m.meshes)
         for (uint32_t i : mesh.indices)
-            colours.push_back({mesh.vertices[i].color[0], mesh.vertices[i].color[1], mesh.vertices[i].color[2]});
+            colours.push_back({mesh.colorOf(i)[0], mesh.colorOf(i)[1], mesh.colorOf(i)[2]});
     ASSERT_EQ(colours.size(), 6u);
     const std::vector<std::array<float, 3>> want = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     EXPECT_EQ(colours, want);
@@ -133,7 +133,7 @@ TEST_P(Constructs, TransparencyGivesAlphaAndATranslucentMesh)
                                     {attributeSet({Obj("TransparencyColor", "kxpr").floats({0.2f, 0.4f, 0.6f})})})});
     ASSERT_EQ(m.meshes.size(), 1u);
     EXPECT_TRUE(m.meshes[0].translucent);
-    EXPECT_FLOAT_EQ(m.meshes[0].vertices[0].color[3], 0.4f);
+    EXPECT_FLOAT_EQ(m.meshes[0].colorOf(0)[3], 0.4f);
 }
 
 // A TriMesh over `points` points in a strip: triangle i is (i, i+1, i+2).
@@ -243,12 +243,14 @@ TEST_P(Constructs, TriMeshAttributeArraysGiveNormalsUVsAndFaceColours)
     ASSERT_EQ(out.indices.size(), 6u);
     for (size_t k = 0; k < 6; ++k) {
         const model::Vertex& v = out.vertices[out.indices[k]];
+        const model::Color& color = out.colorOf(out.indices[k]);
+        const model::TexCoord uv = out.texCoordOf(out.indices[k]);
         EXPECT_NEAR(v.normal[2], 1.0f, 1e-6);
-        EXPECT_EQ(v.color[0], k < 3 ? 1.0f : 0.0f);
-        EXPECT_EQ(v.color[2], k < 3 ? 0.0f : 1.0f);
+        EXPECT_EQ(color[0], k < 3 ? 1.0f : 0.0f);
+        EXPECT_EQ(color[2], k < 3 ? 0.0f : 1.0f);
         // The picture's rows run from the top: v is flipped.
-        EXPECT_FLOAT_EQ(v.uv[0], v.position[0]);
-        EXPECT_FLOAT_EQ(v.uv[1], 1.0f - v.position[1]);
+        EXPECT_FLOAT_EQ(uv[0], v.position[0]);
+        EXPECT_FLOAT_EQ(uv[1], 1.0f - v.position[1]);
     }
 }
 
@@ -310,7 +312,7 @@ TEST_P(Constructs, MeshFacesTakeTheirFaceAttributeSets)
     size_t blue = 0, white = 0;
     for (const model::Mesh& out : m.meshes)
         for (uint32_t i : out.indices)
-            (out.vertices[i].color[2] == 1.0f && out.vertices[i].color[0] == 0.0f ? blue : white) += 1;
+            (out.colorOf(i)[2] == 1.0f && out.colorOf(i)[0] == 0.0f ? blue : white) += 1;
     EXPECT_EQ(blue, 6u);  // face 1: two triangles
     EXPECT_EQ(white, 6u);
 }
@@ -377,11 +379,12 @@ TEST_P(Constructs, AnalyticShapesAndTheirCapAttributeSets)
     ASSERT_GT(m.triangleCount(), 0u);
     size_t red = 0;
     for (const model::Mesh& out : m.meshes)
-        for (const model::Vertex& v : out.vertices) {
+        for (size_t i = 0; i < out.vertices.size(); ++i) {
+            const model::Vertex& v = out.vertices[i];
             EXPECT_LE(std::hypot(v.position[0], v.position[1]), 1.0f + 1e-5f);
             EXPECT_GE(v.position[2], -1e-5f);
             EXPECT_LE(v.position[2], 2.0f + 1e-5f);
-            if (v.color[1] == 0.0f) {
+            if (out.colorOf(i)[1] == 0.0f) {
                 ++red;
                 EXPECT_NEAR(v.position[2], 2.0f, 1e-5);  // only the top cap
                 EXPECT_NEAR(v.normal[2], 1.0f, 1e-5);
@@ -459,9 +462,9 @@ TEST_P(Constructs, ShaderUVTransformMovesTextureCoordinates)
                                     {attributeSet({shader}),
                                      container(uv, {attributeSet({Obj("SurfaceUV", "sruv").floats({0.25f, 0.5f})})})})});
     ASSERT_EQ(m.meshes.size(), 1u);
-    const model::Vertex& v = m.meshes[0].vertices[1];
-    EXPECT_FLOAT_EQ(v.uv[0], 0.25f * 2 + 0.5f);
-    EXPECT_FLOAT_EQ(v.uv[1], 1.0f - 0.5f);
+    const model::TexCoord mapped = m.meshes[0].texCoordOf(1);
+    EXPECT_FLOAT_EQ(mapped[0], 0.25f * 2 + 0.5f);
+    EXPECT_FLOAT_EQ(mapped[1], 1.0f - 0.5f);
 }
 
 TEST_P(Constructs, SharedObjectsAreReadThroughTheTableOfContents)
@@ -478,8 +481,8 @@ TEST_P(Constructs, SharedObjectsAreReadThroughTheTableOfContents)
     ASSERT_EQ(positions.size(), 9u);
     expectNear(positions[3], {5, 0, 0});  // the instance
     for (const model::Mesh& out : m.meshes)
-        for (const model::Vertex& v : out.vertices)
-            EXPECT_EQ(v.color[1], 0.0f) << "every triangle is red";
+        for (size_t i = 0; i < out.vertices.size(); ++i)
+            EXPECT_EQ(out.colorOf(i)[1], 0.0f) << "every triangle is red";
     EXPECT_TRUE(warnings().empty());
 }
 

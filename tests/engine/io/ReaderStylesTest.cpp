@@ -137,7 +137,7 @@ TEST_P(Styles, HighlightStyleColoursHighlightedGeometry)
     std::vector<float> reds;
     for (const model::Mesh& mesh : m.meshes)
         for (uint32_t i : mesh.indices)
-            reds.push_back(mesh.vertices[i].color[0]);
+            reds.push_back(mesh.colorOf(i)[0]);
     EXPECT_EQ(reds, (std::vector<float>{1, 1, 1, 0, 0, 0}));
 }
 

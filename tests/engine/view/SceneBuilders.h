@@ -30,14 +30,10 @@ inline model::Mesh square(float half, Rgba c, bool facingBack = false, float nor
         v.position[0] = p[0];
         v.position[1] = p[1];
         v.normal[2] = normalZ;
-        v.color[0] = c.r;
-        v.color[1] = c.g;
-        v.color[2] = c.b;
-        v.color[3] = c.a;
-        v.uv[0] = p[0] > 0 ? 1.0f : 0.0f;
-        v.uv[1] = p[1] > 0 ? 0.0f : 1.0f;
         mesh.vertices.push_back(v);
+        mesh.texCoords.push_back({p[0] > 0 ? 1.0f : 0.0f, p[1] > 0 ? 0.0f : 1.0f});
     }
+    mesh.color = {c.r, c.g, c.b, c.a};
     mesh.indices = facingBack ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
     mesh.translucent = c.a < 1.0f;
     return mesh;
@@ -61,14 +57,12 @@ inline model::Mesh cube(float half, Rgba c)
                 v.position[w] = p[1] * half;
                 v.normal[0] = v.normal[1] = v.normal[2] = 0.0f;
                 v.normal[axis] = side;
-                v.color[0] = c.r;
-                v.color[1] = c.g;
-                v.color[2] = c.b;
                 mesh.vertices.push_back(v);
             }
             for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
                 mesh.indices.push_back(first + i);
         }
+    mesh.color = {c.r, c.g, c.b, 1.0f};
     return mesh;
 }
 
