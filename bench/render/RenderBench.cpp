@@ -125,26 +125,30 @@ struct FileToFrame {
     double steadyMs = 0;      // a frame of the same view afterwards
 };
 
-// As when the file is given on the command line: reads it, shows it framed in
-// a new view and waits for that view's first frame; then times the view's
-// next frames.
+// As when the program is given the file on the command line: its view is up
+// (the window shows at launch), the file is read, added to the view and
+// framed, and the view's first frame with it is waited for. Then the view's
+// next frames are timed.
 FileToFrame fileToFrame(const std::string& path, int samples)
 {
     FileToFrame out;
+    Rb3DSpace view;
+    view.resize(kFrameSize);
+    Frames frames(view);
+    view.show();
+    frames.wait();
+
     const auto start = Clock::now();
     const tmf::ReadResult read = tmf::readFile(path);
     out.readMs = msSince(start);
     if (!read.model)
         return out;
-    Rb3DSpace view;
-    view.resize(kFrameSize);
     auto object = std::make_shared<Object3D>();
     object->addModel(read.model);
     view.Objects()->Append(object);
     if (const std::optional<Bounds3D> bounds = object->ComputeBounds())
         moveCameraToSee(*view.Camera(), *bounds);
-    Frames frames(view);
-    view.show();
+    view.Update();
     frames.wait();
     out.firstFrameMs = msSince(start);
     out.steadyMs = medianMs(samples, {[&] {

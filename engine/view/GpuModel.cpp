@@ -1,12 +1,9 @@
 #include "GpuModel.h"
 
-#include "Parallel.h"
-
 #include <QImage>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 namespace view {
@@ -16,16 +13,6 @@ namespace {
 static_assert(sizeof(model::Vertex) == 6 * sizeof(float) && offsetof(model::Vertex, normal) == 3 * sizeof(float)
         && sizeof(model::Color) == 4 * sizeof(float) && sizeof(model::TexCoord) == 2 * sizeof(float),
     "streams are drawn straight from the model");
-
-// Copies `bytes` bytes on several threads: the first touch of fresh pages is
-// shared out too.
-void copyInParallel(uint8_t* to, const void* from, size_t bytes)
-{
-    const auto* source = static_cast<const uint8_t*>(from);
-    parallelFor(bytes, 16 * kCheapGrain, [&](size_t begin, size_t end) {
-        std::memcpy(to + begin, source + begin, end - begin);
-    });
-}
 
 // Maps the whole of the buffer bound to `target`, of `bytes` bytes, for
 // writing, calls fill(pointer) and unmaps it. False when it cannot be mapped.
@@ -123,30 +110,24 @@ GpuModel::~GpuModel()
 
 void GpuModel::uploadGeometry(const model::Model& model, const BufferLayout& layout)
 {
-    // The streams go into mapped buffers as they are, copied on several threads.
-    ranges_ = layout.ranges;
+    // The streams go into mapped buffers as they are, copied on several
+    // threads and checked on the way.
     streams_ = layout.streams;
+    std::vector<bool> finite(model.meshes.size(), false);
     gl_.glGenBuffers(1, &vertexBuffer_);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const bool vertices = fillBuffer(gl_, GL_ARRAY_BUFFER, layout.vertexBytes, [&](uint8_t* to) {
-        for (size_t m = 0; m < model.meshes.size(); ++m) {
-            const model::Mesh& mesh = model.meshes[m];
-            const MeshStreams& s = layout.streams[m];
-            copyInParallel(to + s.vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(model::Vertex));
-            if (s.colors)
-                copyInParallel(to + *s.colors, mesh.colors.data(), mesh.colors.size() * sizeof(model::Color));
-            if (s.texCoords)
-                copyInParallel(to + *s.texCoords, mesh.texCoords.data(),
-                    mesh.texCoords.size() * sizeof(model::TexCoord));
-        }
+        for (size_t m = 0; m < model.meshes.size(); ++m)
+            finite[m] = copyStreams(model.meshes[m], layout.streams[m], to);
     });
     gl_.glGenBuffers(1, &indexBuffer_);
     gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, indexBuffer_);  // the index binding belongs to the vertex arrays
     const bool indices = fillBuffer(gl_, GL_COPY_WRITE_BUFFER, layout.indexCount * sizeof(uint32_t), [&](uint8_t* to) {
-        for (const MeshRange& r : layout.ranges) {
-            const auto& kept = layout.keptIndices[size_t(r.mesh)];
-            copyInParallel(to + size_t(r.first) * sizeof(uint32_t),
-                kept ? kept->data() : model.meshes[size_t(r.mesh)].indices.data(), size_t(r.count) * sizeof(uint32_t));
+        for (MeshRange r : layout.ranges) {
+            const size_t m = size_t(r.mesh);
+            r.count = uint32_t(copyIndices(model.meshes[m], finite[m], reinterpret_cast<uint32_t*>(to) + r.first));
+            if (r.count > 0)
+                ranges_.push_back(r);
         }
     });
     gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);

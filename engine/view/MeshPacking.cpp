@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 
 namespace view {
@@ -25,40 +26,31 @@ size_t indicesPer(model::Primitive p)
 
 size_t aligned(size_t bytes) { return (bytes + 15) / 16 * 16; }
 
-// Whether every index names a vertex and every vertex is finite: one pass
-// over each array, on several threads for large meshes.
-bool allDrawable(const model::Mesh& mesh)
+// Copies `count` items on several threads for large arrays, handing each
+// copied stretch to check(first, end) while it is still in the cache; true
+// when every check is.
+template <class T, class Check>
+bool copyChecked(const T* from, size_t count, T* to, Check check)
 {
+    constexpr size_t kStretch = 4096;
     std::atomic<bool> ok = true;
-    const size_t n = mesh.vertices.size();
-    parallelFor(mesh.indices.size(), kCheapGrain, [&](size_t begin, size_t end) {
-        uint32_t highest = 0;
-        for (size_t i = begin; i < end; ++i)
-            highest = std::max(highest, mesh.indices[i]);
-        if (end > begin && highest >= n)
-            ok = false;
-    });
-    parallelFor(n, kCheapGrain, [&](size_t begin, size_t end) {
-        bool finite = true;
-        for (size_t i = begin; i < end; ++i)
-            finite &= model::isFinite(mesh.vertices[i].position);
-        if (!finite)
+    parallelFor(count, kCheapGrain, [&](size_t begin, size_t end) {
+        bool good = true;
+        for (size_t at = begin; at < end; at += kStretch) {
+            const size_t stop = std::min(end, at + kStretch);
+            std::memcpy(to + at, from + at, (stop - at) * sizeof(T));
+            good &= check(at, stop);
+        }
+        if (!good)
             ok = false;
     });
     return ok;
 }
 
-std::vector<uint32_t> drawableIndices(const model::Mesh& mesh)
+template <class T>
+void copy(const std::vector<T>& from, uint8_t* to)
 {
-    const size_t per = indicesPer(mesh.primitive);
-    const auto usable = [&](uint32_t v) {
-        return v < mesh.vertices.size() && model::isFinite(mesh.vertices[v].position);
-    };
-    std::vector<uint32_t> kept;
-    for (size_t i = 0; i + per <= mesh.indices.size(); i += per)
-        if (std::all_of(&mesh.indices[i], &mesh.indices[i] + per, usable))
-            kept.insert(kept.end(), &mesh.indices[i], &mesh.indices[i] + per);
-    return kept;
+    copyChecked(from.data(), from.size(), reinterpret_cast<T*>(to), [](size_t, size_t) { return true; });
 }
 
 }  // namespace
@@ -67,7 +59,9 @@ BufferLayout layOut(const model::Model& model)
 {
     BufferLayout layout;
     size_t bytes = 0;
-    for (const model::Mesh& mesh : model.meshes) {
+    size_t first = 0;
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        const model::Mesh& mesh = model.meshes[m];
         MeshStreams& s = layout.streams.emplace_back();
         const size_t n = mesh.vertices.size();
         s.vertices = bytes;
@@ -80,26 +74,57 @@ BufferLayout layOut(const model::Model& model)
             s.texCoords = bytes;
             bytes += aligned(n * sizeof(model::TexCoord));
         }
-    }
-    layout.vertexBytes = bytes;
-
-    size_t first = 0;
-    for (size_t m = 0; m < model.meshes.size(); ++m) {
-        const model::Mesh& mesh = model.meshes[m];
-        const size_t per = indicesPer(mesh.primitive);
-        auto& kept = layout.keptIndices.emplace_back();
-        if (mesh.vertices.size() > std::numeric_limits<uint32_t>::max())
-            kept.emplace();  // more than 32-bit indices can reach: nothing is drawn
-        else if (mesh.indices.size() % per != 0 || !allDrawable(mesh))
-            kept = drawableIndices(mesh);
-        const size_t count = kept ? kept->size() : mesh.indices.size();
-        if (count == 0 || first + count > std::numeric_limits<uint32_t>::max())
+        const size_t count = mesh.indices.size() / indicesPer(mesh.primitive) * indicesPer(mesh.primitive);
+        // More vertices or indices than 32-bit indices reach: nothing is drawn.
+        if (count == 0 || n > std::numeric_limits<uint32_t>::max() ||
+            first + count > std::numeric_limits<uint32_t>::max())
             continue;
         layout.ranges.push_back({mesh.primitive, uint32_t(first), uint32_t(count), int(m)});
         first += count;
     }
+    layout.vertexBytes = bytes;
     layout.indexCount = first;
     return layout;
+}
+
+bool copyStreams(const model::Mesh& mesh, const MeshStreams& streams, uint8_t* to)
+{
+    const model::Vertex* v = mesh.vertices.data();
+    const bool finite = copyChecked(v, mesh.vertices.size(), reinterpret_cast<model::Vertex*>(to + streams.vertices),
+                                    [v](size_t begin, size_t end) {
+                                        bool all = true;
+                                        for (size_t i = begin; i < end; ++i)
+                                            all &= model::isFinite(v[i].position);
+                                        return all;
+                                    });
+    if (streams.colors)
+        copy(mesh.colors, to + *streams.colors);
+    if (streams.texCoords)
+        copy(mesh.texCoords, to + *streams.texCoords);
+    return finite;
+}
+
+size_t copyIndices(const model::Mesh& mesh, bool finite, uint32_t* to)
+{
+    const size_t per = indicesPer(mesh.primitive);
+    const size_t count = mesh.indices.size() / per * per;
+    const size_t n = mesh.vertices.size();
+    if (finite && copyChecked(mesh.indices.data(), count, to, [&](size_t begin, size_t end) {
+            uint32_t highest = 0;
+            for (size_t i = begin; i < end; ++i)
+                highest = std::max(highest, mesh.indices[i]);
+            return highest < n;
+        }))
+        return count;
+    // Some primitive cannot be drawn: the mesh's primitives one by one.
+    const auto usable = [&](uint32_t v) { return v < n && model::isFinite(mesh.vertices[v].position); };
+    size_t written = 0;
+    for (size_t i = 0; i < count; i += per)
+        if (std::all_of(&mesh.indices[i], &mesh.indices[i] + per, usable)) {
+            std::copy_n(&mesh.indices[i], per, to + written);
+            written += per;
+        }
+    return written;
 }
 
 }  // namespace view

@@ -10,9 +10,10 @@
 // Lays a model's meshes out for the GPU: one vertex buffer holding each mesh's
 // streams (its vertices, then its colours and texture coordinates when it has
 // them) as the model holds them, and one index buffer holding each mesh's
-// indices one after the other, numbering the mesh's own vertices. Primitives
-// that name a vertex the mesh does not have, or a vertex whose position is not
-// finite, are left out, so bad input draws nothing wrong.
+// indices one after the other, numbering the mesh's own vertices. The copies
+// into the buffers check what they copy: primitives that name a vertex the
+// mesh does not have, or a vertex whose position is not finite, are left out,
+// so bad input draws nothing wrong.
 namespace view {
 
 // One mesh's stretch of the index buffer.
@@ -34,13 +35,20 @@ struct MeshStreams {
 struct BufferLayout {
     std::vector<MeshStreams> streams;  // per mesh
     size_t vertexBytes = 0;
-    // Per mesh, the indices to upload in place of the mesh's own, when some
-    // of those cannot be drawn; none when all can.
-    std::vector<std::optional<std::vector<uint32_t>>> keptIndices;
+    // The room of each mesh with whole primitives to draw, as if all could be
+    // drawn; copyIndices says how many are.
+    std::vector<MeshRange> ranges;
     size_t indexCount = 0;
-    std::vector<MeshRange> ranges;  // meshes with nothing left to draw have none
 };
 
 BufferLayout layOut(const model::Model& model);
+
+// Copies the mesh's streams to their places in the vertex buffer at `to`;
+// false when a vertex's position is not finite.
+bool copyStreams(const model::Mesh& mesh, const MeshStreams& streams, uint8_t* to);
+// Copies the mesh's whole primitives to `to`, leaving out those that cannot
+// be drawn (`finite`: whether every vertex's position is finite). Returns how
+// many indices it wrote.
+size_t copyIndices(const model::Mesh& mesh, bool finite, uint32_t* to);
 
 }  // namespace view
