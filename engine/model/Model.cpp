@@ -29,6 +29,20 @@ double distance2(const float* p, const Sphere& s)
     return d2;
 }
 
+const Extent& extentOf(const Extent& e) { return e; }
+const Extent& extentOf(const std::pair<double, const Extent*>& e) { return *e.second; }
+
+// Extents per thread when the extents [first, last) of `list` are read:
+// threads of their own only when they hold many vertices.
+template <class List>
+size_t grainFor(const List& list, size_t first, size_t last)
+{
+    size_t vertices = 0;
+    for (size_t i = first; i < last; ++i)
+        vertices += extentOf(list[i]).count;
+    return vertices >= 2 * kVertexGrain ? 1 : last - first;
+}
+
 // The farthest any point of the box can be from the centre, squared: no
 // vertex inside it is farther.
 double reach2(const Box& b, const Sphere& s)
@@ -52,7 +66,7 @@ void Model::computeBounds()
     for (size_t m = 0; m < meshes.size(); ++m)
         for (size_t first = 0; first < meshes[m].vertices.size(); first += kVertexGrain)
             extents.push_back({m, first, std::min(kVertexGrain, meshes[m].vertices.size() - first), {}});
-    parallelFor(extents.size(), 1, [&](size_t begin, size_t end) {
+    parallelFor(extents.size(), grainFor(extents, 0, extents.size()), [&](size_t begin, size_t end) {
         for (Extent& e : std::span(extents).subspan(begin, end - begin)) {
             const Vertex* v = meshes[e.mesh].vertices.data() + e.first;
             for (const Vertex* last = v + e.count; v != last; ++v)
@@ -89,7 +103,7 @@ void Model::setBounds(const std::vector<Extent>& extents)
     for (size_t next = 0; next < byReach.size() && byReach[next].first > r2;) {
         const size_t end = std::min(byReach.size(), next + batch);
         std::vector<double> farthest(end - next, 0.0);
-        parallelFor(farthest.size(), 1, [&](size_t begin, size_t last) {
+        parallelFor(farthest.size(), grainFor(byReach, next, end), [&](size_t begin, size_t last) {
             for (size_t k = begin; k < last; ++k) {
                 const Extent& e = *byReach[next + k].second;
                 const Vertex* v = meshes[e.mesh].vertices.data() + e.first;
