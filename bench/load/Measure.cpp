@@ -1,11 +1,13 @@
 #include "Measure.h"
 
+#include "MeshFiles.h"
 #include "io/Reader3DMF.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +69,17 @@ long peakGrowth(const std::string& path)
 
 int peakGrowthMain(const char* path)
 {
+    // A small file first, so that the reader's code is paged in and counts
+    // no more than the rest of the program; then the high-water mark starts
+    // again from here.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string small = writeBinaryMesh(folder.empty() ? "." : folder, 16);
+    tmf::readFile(small);
+    std::filesystem::remove(small);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
     const long before = statusBytes("VmRSS");
     const tmf::ReadResult r = tmf::readFile(path);
     const long peak = statusBytes("VmHWM");

@@ -11,6 +11,6 @@ double bestMilliseconds(const std::function<void()>& job, int runs);
 // `--peak-growth path` (see peakGrowthMain). -1 when it cannot be measured.
 long peakGrowth(const std::string& path);
 
-// The second half of peakGrowth, in the child: loads the file and prints the
-// growth.
+// The second half of peakGrowth, in the child: loads a small file (the code
+// is then paged in), then the file, and prints the growth of the second load.
 int peakGrowthMain(const char* path);

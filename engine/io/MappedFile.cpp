@@ -100,6 +100,12 @@ MappedFile::~MappedFile()
     ::munmap(const_cast<uint8_t*>(data_), size_);
 }
 
+void MappedFile::release() const
+{
+    if (data_)
+        ::madvise(const_cast<uint8_t*>(data_), size_, MADV_DONTNEED);
+}
+
 bool MappedFile::wasShortened() const { return slot_ >= 0 && guarded[slot_].shortened.load(); }
 
 }  // namespace tmf

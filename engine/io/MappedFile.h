@@ -21,6 +21,8 @@ public:
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
     bool wasShortened() const;
+    // Gives the pages back; they are read from the file again if touched.
+    void release() const;
 
 private:
     const uint8_t* data_ = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <new>
 #include <optional>
@@ -126,11 +127,10 @@ private:
     int fd_;
 };
 
-}  // namespace
-
 // Large arrays of binary files are not copied out of the data: it must stay
-// until the model is made.
-ReadResult readMemory(const uint8_t* data, size_t size)
+// until the model is made. A text file's objects hold all they need once
+// parsed: `textParsed` is then called, and may let the data go.
+ReadResult read(const uint8_t* data, size_t size, const std::function<void()>& textParsed)
 {
     Warnings warnings;
     const Encoding encoding = encodingOf(data, size);
@@ -142,6 +142,8 @@ ReadResult readMemory(const uint8_t* data, size_t size)
             Document doc;
             if (!parse(data, size, encoding, doc, warnings))
                 return failure(ReadFailure::NotA3DMF, "not a 3DMF file", warnings);
+            if (encoding == Encoding::Text && textParsed)
+                textParsed();
             // Shared objects may be drawn many times over; the budgets keep a
             // small file from asking for unbounded time and memory.
             const size_t vertices = (size_t(1) << 22) + 16 * size;
@@ -158,6 +160,10 @@ ReadResult readMemory(const uint8_t* data, size_t size)
         return failure(ReadFailure::TooLarge, "the file is too large to read", warnings);
     }
 }
+
+}  // namespace
+
+ReadResult readMemory(const uint8_t* data, size_t size) { return read(data, size, {}); }
 
 ReadResult readFile(const std::string& path)
 {
@@ -180,7 +186,7 @@ ReadResult readFile(const std::string& path)
     const MappedFile file(fd.get(), size);
     if (!file.mapped())
         return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
-    ReadResult result = readMemory(file.data(), file.size());
+    ReadResult result = read(file.data(), file.size(), [&file] { file.release(); });
     // Another program shortened the file meanwhile: what was read is not the file.
     if (file.wasShortened())
         return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});

@@ -371,13 +371,14 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
         flags[i] = f;
         return f;
     };
-    piece.extents.resize((nv + kVertexGrain - 1) / kVertexGrain);
+    constexpr size_t stretch = model::kExtentVertices;
+    piece.extents.resize((nv + stretch - 1) / stretch);
     std::vector<uint8_t> sliceFlags(piece.extents.size());
-    parallelFor(piece.extents.size(), 1, [&](size_t begin, size_t end) {
+    parallelFor(piece.extents.size(), kVertexGrain / stretch, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             model::Extent& e = piece.extents[k];
-            e.first = k * kVertexGrain;
-            e.count = std::min(kVertexGrain, nv - e.first);
+            e.first = k * stretch;
+            e.count = std::min(stretch, nv - e.first);
             uint8_t all = 0;
             for (size_t i = e.first; i < e.first + e.count; ++i)
                 all |= makeVertex(i, e.box);

@@ -64,8 +64,8 @@ void Model::computeBounds()
     // large models.
     std::vector<Extent> extents;
     for (size_t m = 0; m < meshes.size(); ++m)
-        for (size_t first = 0; first < meshes[m].vertices.size(); first += kVertexGrain)
-            extents.push_back({m, first, std::min(kVertexGrain, meshes[m].vertices.size() - first), {}});
+        for (size_t first = 0; first < meshes[m].vertices.size(); first += kExtentVertices)
+            extents.push_back({m, first, std::min(kExtentVertices, meshes[m].vertices.size() - first), {}});
     parallelFor(extents.size(), grainFor(extents, 0, extents.size()), [&](size_t begin, size_t end) {
         for (Extent& e : std::span(extents).subspan(begin, end - begin)) {
             const Vertex* v = meshes[e.mesh].vertices.data() + e.first;
@@ -82,7 +82,7 @@ void Model::setBounds(const std::vector<Extent>& extents)
     // Centre of the axis-aligned box, radius to the farthest vertex: cheap and
     // close enough to the smallest sphere for framing the object. The radius
     // reads again only the stretches whose box reaches beyond the farthest
-    // vertex found so far, farthest reaching first, several at a time.
+    // vertex found so far, farthest reaching first, in ever larger batches.
     Box box;
     for (const Extent& e : extents)
         box.include(e.box);
@@ -98,9 +98,9 @@ void Model::setBounds(const std::vector<Extent>& extents)
         if (!e.box.empty())
             byReach.emplace_back(reach2(e.box, s), &e);
     std::sort(byReach.begin(), byReach.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    const size_t batch = std::max(1u, std::thread::hardware_concurrency());
+    size_t batch = 1;
     double r2 = 0.0;
-    for (size_t next = 0; next < byReach.size() && byReach[next].first > r2;) {
+    for (size_t next = 0; next < byReach.size() && byReach[next].first > r2; batch *= 2) {
         const size_t end = std::min(byReach.size(), next + batch);
         std::vector<double> farthest(end - next, 0.0);
         parallelFor(farthest.size(), grainFor(byReach, next, end), [&](size_t begin, size_t last) {

@@ -92,7 +92,9 @@ private:
 inline bool isFinite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // The box of a stretch of one mesh's vertices, gathered by whatever wrote
-// them, so that the bounds need not read them all again.
+// them, so that the bounds need not read them all again. Stretches of a few
+// thousand vertices let most of them be passed over.
+inline constexpr size_t kExtentVertices = 4096;
 struct Extent {
     size_t mesh = 0;
     size_t first = 0;
