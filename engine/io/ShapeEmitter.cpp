@@ -319,8 +319,8 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     // One vertex per vertex of the shape, with what the vertex itself gives,
     // written once into buffers of their final size; colours only when they
     // can differ from vertex to vertex, texture coordinates only when the file
-    // gives them or a texture is to be mapped. The boxes
-    // of the positions are gathered on the way, a slice at a time.
+    // gives them or a texture is to be mapped. The boxes of the positions are
+    // gathered on the way, a stretch at a time.
     std::vector<uint8_t> flags(nv);
     const ElementValues& vx = s.vertex;
     const ValueAccess normals(vx.normals, vx.hasNormal, 3), colors(vx.colors, vx.hasColor, 3);
@@ -337,7 +337,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     if (!vx.uvs.empty() || base.shader || !s.face.shaders.empty())
         mesh.texCoords.resize(nv);
     // Builds vertex i; returns its flags (and whether it is see-through).
-    const auto makeVertex = [&](size_t i, model::Box& box) {
+    const auto makeVertex = [&](size_t i, model::Box& box) __attribute__((always_inline)) {
         uint8_t f = 0;
         Vertex& v = mesh.vertices[i];
         if (frame.position(s.positions.triple(i), v.position))
