@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(mesh.indices.size() % per == 0 && !mesh.indices.empty());
         for (uint32_t i : mesh.indices)
             require(i < mesh.vertices.size());
+        require(mesh.colors.empty() || mesh.colors.size() == mesh.vertices.size());
+        require(mesh.texCoords.empty() || mesh.texCoords.size() == mesh.vertices.size());
         require(mesh.texture >= -1 && mesh.texture < int(m.textures.size()));
     }
     for (const model::Texture& t : m.textures)
