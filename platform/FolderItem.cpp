@@ -31,9 +31,10 @@ std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile() const
 
 std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const { return TextInputStream::open(path_); }
 
+// No file's path holds a NUL character (Qt would warn of it on the terminal).
 std::optional<FolderItem> GetFolderItem(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || path.contains(QChar(0)))
         return std::nullopt;
     return FolderItem(path);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 
 QString localised(const QString& key, const QString& englishDefault)
@@ -19,4 +20,15 @@ void installTranslations(const QString& folder)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+QString withPlatformKeyNames(const QString& text)
+{
+#ifdef Q_OS_MACOS
+    return text;
+#else
+    static const QRegularExpression option(QStringLiteral("\\bOption\\b"));
+    static const QRegularExpression command(QStringLiteral("\\bCommand\\b"));
+    return QString(text).replace(option, QStringLiteral("Alt")).replace(command, QStringLiteral("Ctrl"));
+#endif
 }

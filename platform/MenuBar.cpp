@@ -55,6 +55,11 @@ QMenuBar* MenuBar::createWidget(QWidget* window) const
                 continue;
             action->setShortcut(shortcutFromText(item.KeyboardShortcut));
             action->setMenuRole(roleOf(item.kind()));
+            if (const std::function<bool()> checked = item.Checked) {
+                action->setCheckable(true);
+                QObject::connect(menu, &QMenu::aboutToShow, action,
+                                 [action, checked] { action->setChecked(checked()); });
+            }
             const QString name = item.Name;
             QObject::connect(action, &QAction::triggered, action, [name] {
                 if (Application* app = Application::instance())

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     QString KeyboardShortcut;
     // Every command item is enabled whenever its menu opens.
     bool AutoEnable = true;
+    // When set, the item shows a check mark whenever this answers true as its
+    // menu opens (a setting that the item switches).
+    std::function<bool()> Checked;
 
     Kind kind() const { return kind_; }
     bool isSeparator() const { return Text == QLatin1String("-"); }

@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -71,9 +73,10 @@ std::optional<FolderItem> QtServices::GetOpenFolderItem(const QString& filter)
 
 std::optional<FolderItem> QtServices::GetSaveFolderItem(const QString& filter, const QString& defaultName)
 {
-    const QString path =
-        QFileDialog::getSaveFileName(frontWindow(), QString(), defaultName, dialogFilterFor(filter));
-    return GetFolderItem(path);
+    const std::unique_ptr<QFileDialog> dialog = saveDialogFor(filter, defaultName, frontWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return GetFolderItem(dialog->selectedFiles().first());
 }
 
 bool QtServices::SelectColor(QColor& color, const QString& prompt)
@@ -85,7 +88,28 @@ bool QtServices::SelectColor(QColor& color, const QString& prompt)
     return true;
 }
 
-void QtServices::ShowURL(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+// A page that cannot be opened shows nothing, and says nothing on the terminal
+// either: the desktop's opener runs with its output discarded, and Qt's own
+// search for a browser, where there is no opener, keeps its warning.
+void QtServices::ShowURL(const QString& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        !opener.isEmpty()) {
+        QProcess process;
+        process.setProgram(opener);
+        process.setArguments({url});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.startDetached();
+        return;
+    }
+#endif
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QDesktopServices::openUrl(QUrl(url));
+    qInstallMessageHandler(previous);
+}
 
 ModifierKeys QtServices::modifierKeys()
 {
@@ -134,6 +158,18 @@ ModifierKeys modifierKeysFrom(Qt::KeyboardModifiers modifiers)
     const bool option = modifiers & (Qt::AltModifier | Qt::MetaModifier);
 #endif
     return {option, bool(modifiers & Qt::ControlModifier), bool(modifiers & Qt::ShiftModifier)};
+}
+
+std::unique_ptr<QFileDialog> saveDialogFor(const QString& typeName, const QString& defaultName,
+                                           QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), defaultName, dialogFilterFor(typeName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (const std::optional<FileType> type = FileType::registered(typeName);
+        type && !type->extensionList().isEmpty())
+        dialog->setDefaultSuffix(type->extensionList().first().mid(1));
+    return dialog;
 }
 
 QString dialogFilterFor(const QString& typeName)

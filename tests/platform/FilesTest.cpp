@@ -1,3 +1,4 @@
+#include "CapturedMessages.h"
 #include "FileType.h"
 #include "FolderItem.h"
 #include "QtPrinting.h"
@@ -52,6 +53,16 @@ TEST_F(Files, ItemKnowsItsNamePathAndExistence)
     EXPECT_FALSE(box.IsFolder());
     EXPECT_FALSE(item("gone.3dmf").Exists());
     EXPECT_EQ(GetFolderItem(QString()), std::nullopt);
+}
+
+// A line of a binary file read as a path: it finds nothing, and nothing is
+// said of it on the terminal.
+TEST_F(Files, APathWithANulCharacterFindsNothingAndSaysNothing)
+{
+    const CapturedMessages messages;
+    EXPECT_FALSE(GetFolderItem(dir_.path() + QStringLiteral("/a") + QChar(0) + QStringLiteral("b")));
+    EXPECT_TRUE(GetFolderItem(dir_.path() + QStringLiteral("/ab")));
+    EXPECT_EQ(messages.texts(), QStringList());
 }
 
 TEST_F(Files, ChildIsOnlyAPlainNameInsideAnExistingFolder)

@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "ApplicationExtras.h"
+#include "CapturedMessages.h"
+#include "FileType.h"
 #include "Localised.h"
 #include "MenuBar.h"
 #include "QtPrinting.h"
@@ -9,14 +11,20 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +177,95 @@ TEST(Localisation, TranslationWhenThereIsOneEnglishOtherwise)
     EXPECT_EQ(localised("App.YesMessage", "Yes"), "Yes");
 }
 
+TEST(Localisation, KeysAreNamedAsThisSystemsKeyboardNamesThem)
+{
+    const QString text = "Use the Shift, Option and Command keys. Options and Commands stay.";
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(withPlatformKeyNames(text), text);
+#else
+    EXPECT_EQ(withPlatformKeyNames(text), "Use the Shift, Alt and Ctrl keys. Options and Commands stay.");
+#endif
+}
+
+// A saved document can be opened again: a name typed without an extension
+// gets the document type's; one with an extension keeps it.
+TEST(SaveDialog, ANameTypedWithoutAnExtensionGetsTheDocumentTypes)
+{
+    const QString typeName = QString(FileType{"Test Scene Document", ".tscene", "QZSD", "QZ??"});
+    QTemporaryDir folder;
+    const std::pair<const char*, const char*> cases[] = {
+        {"My scene", "My scene.tscene"}, {"Kept.tscene", "Kept.tscene"}, {"notes.txt", "notes.txt"}};
+    for (const auto& [typed, saved] : cases) {
+        const std::unique_ptr<QFileDialog> dialog = saveDialogFor(typeName, "Untitled.tscene", nullptr);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setDirectory(folder.path());
+        dialog->show();
+        dialog->selectFile(typed);
+        static_cast<QDialog&>(*dialog).accept();  // as the Save button does
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << typed;
+        EXPECT_EQ(dialog->selectedFiles(), QStringList(folder.filePath(saved))) << typed;
+    }
+}
+
+// Runs `work` with PATH holding only `folder` and no BROWSER set.
+template <typename Work> void withOnlyOnPath(const QString& folder, Work work)
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(folder));
+    qunsetenv("BROWSER");
+    work();
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+}
+
+// With no browser to be had the page is not opened, and nothing is said on the terminal.
+TEST(Browser, WithoutOneNothingIsSaid)
+{
+    QTemporaryDir empty;
+    const CapturedMessages messages;
+    withOnlyOnPath(empty.path(), [] { QtServices().ShowURL("https://example.invalid/contents.php"); });
+    EXPECT_EQ(messages.texts(), QStringList());
+}
+
+// The desktop's opener gets the address; what it says goes nowhere.
+TEST(Browser, TheDesktopsOpenerGetsTheAddressAndItsOutputGoesNowhere)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QTemporaryDir folder;
+    const QString mark = folder.filePath("opened");
+    QFile opener(folder.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                 "echo \"$1\" > \"$0.tmp\"\n/bin/mv \"$0.tmp\" " +
+                 QFile::encodeName(mark) + "\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The terminal, for the while, is a file.
+    QFile terminal(folder.filePath("terminal"));
+    ASSERT_TRUE(terminal.open(QIODevice::ReadWrite));
+    fflush(stderr);
+    const int savedStderr = dup(2);
+    dup2(terminal.handle(), 2);
+    withOnlyOnPath(folder.path(), [] { QtServices().ShowURL("https://example.invalid/contents.php"); });
+    const bool opened = QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000);
+    dup2(savedStderr, 2);
+    close(savedStderr);
+
+    ASSERT_TRUE(opened);
+    QFile shown(mark);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), "https://example.invalid/contents.php\n");
+    QFile written(terminal.fileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), "");
+#else
+    GTEST_SKIP() << "the desktop opener is a Linux one";
+#endif
+}
+
 TEST(Menus, TheMenuBarWidgetDispatchesItsItemsByName)
 {
     Application app;
@@ -213,6 +310,39 @@ TEST(Menus, TheMenuBarWidgetDispatchesItsItemsByName)
     openAction->trigger();
     quitAction->trigger();
     EXPECT_EQ(chosen, QStringList({"FileOpenObject", "AppleQuit"}));
+}
+
+// A setting's item shows its state each time its menu opens.
+TEST(Menus, AnItemWithAStateShowsItAsACheckMarkWhenItsMenuOpens)
+{
+    MenuBar model;
+    auto options = std::make_shared<MenuItem>();
+    options->Name = "Options";
+    options->Text = "Options";
+    model.Append(options);
+    bool fog = false;
+    auto fogItem = std::make_shared<MenuItem>();
+    fogItem->Name = "OptionsFog";
+    fogItem->Text = "Fog";
+    fogItem->Checked = [&fog] { return fog; };
+    auto reset = std::make_shared<MenuItem>();
+    reset->Name = "OptionsReset";
+    reset->Text = "Reset";
+    options->Append(fogItem);
+    options->Append(reset);
+
+    QWidget window;
+    QMenuBar* bar = model.createWidget(&window);
+    auto* menu = bar->findChild<QMenu*>("Options");
+    auto* fogAction = bar->findChild<QAction*>("OptionsFog");
+    ASSERT_TRUE(menu && fogAction);
+    EXPECT_TRUE(fogAction->isCheckable());
+    EXPECT_FALSE(bar->findChild<QAction*>("OptionsReset")->isCheckable());
+    for (const bool state : {true, false, true}) {
+        fog = state;
+        emit menu->aboutToShow();
+        EXPECT_EQ(fogAction->isChecked(), state);
+    }
 }
 
 TEST(Menus, ShortcutTexts)
