@@ -69,7 +69,7 @@ void App::open3DMFDocument(const std::optional<FolderItem>& item)
         object->SetBounds(object->ComputeBounds());
         if (object->Bounds()) {
             const QString answer = QuestionWindow::instance()->getAnswerToQuestion(
-                questionAbout(*item), YesMessage(), NoMessage(), window);
+                questionAbout(*item), YesMessage(), NoMessage(), window, item->Name());
             if (answer == YesMessage() && window)
                 moveCameraToSee(*window->scene().camera(), *object->Bounds());
         }

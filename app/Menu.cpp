@@ -1,6 +1,8 @@
 #include "Menu.h"
 
+#include "MainWindow.h"
 #include "MenuModule.h"
+#include "SceneModel.h"
 
 namespace {
 const QString fileMenu = QStringLiteral("File");
@@ -8,6 +10,9 @@ const QString editMenu = QStringLiteral("Edit");
 const QString optionsMenu = QStringLiteral("Options");
 const QString helpMenu = QStringLiteral("Help");
 constexpr auto plain = MenuItem::Kind::Plain;
+
+// The scene whose settings the Options items switch.
+SceneModel& scene() { return MainWindow::instance()->scene(); }
 }  // namespace
 
 std::shared_ptr<Menu> Menu::instance()
@@ -56,6 +61,11 @@ void Menu::Untitled3()
                MenuModule::OptionsBackFacesText(), "Cmd+B");
     appendItem(optionsMenu, plain, QStringLiteral("OptionsReset"), true, MenuModule::OptionsResetText(),
                "Cmd+I");
+    // The three switches show their state as a check mark.
+    const std::shared_ptr<MenuItem> options = Child(optionsMenu);
+    options->Child(QStringLiteral("OptionsWireframe"))->Checked = [] { return scene().look().wireframe; };
+    options->Child(QStringLiteral("OptionsFog"))->Checked = [] { return scene().look().fogVisible; };
+    options->Child(QStringLiteral("OptionsBackFaces"))->Checked = [] { return scene().backFacesRendered(); };
 }
 
 void Menu::Untitled4()

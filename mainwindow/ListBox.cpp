@@ -17,6 +17,8 @@ ListBox::ListBox(int columnCount, QWidget* parent) : QTreeWidget(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformRowHeights(true);
+    // A long text keeps its start and its end.
+    setTextElideMode(Qt::ElideMiddle);
 }
 
 void ListBox::AddRow(const QString& text)
@@ -53,6 +55,12 @@ void ListBox::SetCell(int row, int column, const QString& text)
 {
     if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0 && column < columnCount())
         item->setText(column, text);
+}
+
+void ListBox::SetRowHelpTag(int row, const QString& text)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setToolTip(0, text);
 }
 
 bool ListBox::Selected(int row) const

@@ -3,8 +3,9 @@
 #include <QTreeWidget>
 
 // A list of rows of text cells, one row selected at a time. Column 0 is shown
-// over the whole width; the further columns are hidden and hold data that goes
-// with the row (the object list keeps a file's absolute path in column 1).
+// over the whole width, a text too long for it shortened in the middle; the
+// further columns are hidden and hold data that goes with the row (the object
+// list keeps a file's absolute path in column 1).
 // The selection's changes come as QTreeWidget::itemSelectionChanged.
 class ListBox : public QTreeWidget {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     QString Cell(int row, int column) const;
     // Out of the list: nothing.
     void SetCell(int row, int column, const QString& text);
+    // The help tag shown over the row. Out of the list: nothing.
+    void SetRowHelpTag(int row, const QString& text);
     bool Selected(int row) const;
     void SetSelected(int row, bool selected);
     // Removes a row, and the selection with it; later rows move up by one.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -80,7 +81,8 @@ void MainWindow::CreateControls()
     connect(view, &Rb3DSpace::lookChanged, &scene_, &SceneModel::viewSettingsChanged);
     layout->add(view, {10, 10, 500, 500}, L::Left | L::Top | L::Right | L::Bottom);
     // Qt shows a tooltip's carriage return as nothing: break the line as the platform does.
-    view->setToolTip(QString(MainRb3DSpaceHelpTag()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    view->setToolTip(
+        withPlatformKeyNames(MainRb3DSpaceHelpTag()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     view->SetHither(0);
     view->SetYon(32767);
     view->SetFieldOfView(45);
@@ -181,6 +183,7 @@ void MainWindow::followScene()
         ListBox* list = objectsList();
         list->AddRow(scene_.objectName(index));
         list->SetCell(list->LastIndex(), 1, scene_.objectPath(index));
+        list->SetRowHelpTag(list->LastIndex(), scene_.objectPath(index));
     });
     connect(&scene_, &SceneModel::objectRemoved, this, [this](int index) { objectsList()->RemoveRow(index); });
     connect(&scene_, &SceneModel::selectionChanged, this, &MainWindow::showSelection);
@@ -230,29 +233,47 @@ void MainWindow::MainRb3DSpace_Open()
 void MainWindow::Event_Open()
 {
     setWindowTitle(ApplicationNameMBS());
-    restoringBounds_ = true;
+    restoreBounds();
+    transparency_ = 0;
+    SetTransparencyMBS(this, transparency_);
+    scene_.setBackFacesRendered(false);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The stored left and top are those of the frame, title bar included, as
+// Left() and Top() give them: the frame goes there whichever bounds are stored.
+// Each bound is first held to what the screens can take (the file may have
+// been edited); a place whose title bar no screen shows then moves to where
+// it can be grabbed.
+void MainWindow::restoreBounds()
+{
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     using enum WindowBound;
-    if (PreferencesModule::mainWindowLeft != PreferencesModule::windowBoundNotStored)
-        SetLeft(boundOnScreens(Left, PreferencesModule::mainWindowLeft, screens));
-    if (PreferencesModule::mainWindowTop != PreferencesModule::windowBoundNotStored)
-        SetTop(boundOnScreens(Top, PreferencesModule::mainWindowTop, screens));
+    QPoint frame = pos();
+    bool placed = false;
+    if (PreferencesModule::mainWindowLeft != PreferencesModule::windowBoundNotStored) {
+        frame.setX(boundOnScreens(Left, PreferencesModule::mainWindowLeft, screens));
+        placed = true;
+    }
+    if (PreferencesModule::mainWindowTop != PreferencesModule::windowBoundNotStored) {
+        frame.setY(boundOnScreens(Top, PreferencesModule::mainWindowTop, screens));
+        placed = true;
+    }
     // The frame the window system adds is not known before the window shows:
     // the menu bar and the margins are.
     if (PreferencesModule::mainWindowWidth != PreferencesModule::windowBoundNotStored)
         SetWidth(boundOnScreens(Width, PreferencesModule::mainWindowWidth, screens, chrome()));
     if (PreferencesModule::mainWindowHeight != PreferencesModule::windowBoundNotStored)
         SetHeight(boundOnScreens(Height, PreferencesModule::mainWindowHeight, screens, chrome()));
-    // A place stored on a screen that is gone would leave the window out of reach.
-    if (const QPoint kept = keptOnScreens(QRect(pos(), frameGeometry().size()), screens); kept != pos())
-        move(kept);
-    restoringBounds_ = false;
-    transparency_ = 0;
-    SetTransparencyMBS(this, transparency_);
-    scene_.setBackFacesRendered(false);
-    setFocus(Qt::OtherFocusReason);
+    if (!placed)
+        return;
+    move(keptOnScreens(QRect(frame, frameGeometry().size()), screens));
+    // Laid out now, before the window is made: laid out first as it shows, the
+    // made window would be resized, and Qt then takes the place for the area
+    // inside the frame.
+    layout()->activate();
 }
 
 void MainWindow::Event_Resized()
@@ -279,7 +300,9 @@ void MainWindow::updateProperties()
         auto show = [this](const char* fieldName, double value) {
             auto* field = findChild<QLineEdit*>(QLatin1String(fieldName));
             field->setText(Str(value));
-            field->setCursorPosition(0);  // the number's start shows when it is longer than the field
+            // A number longer than the field shows its start, and whole in the help tag.
+            field->setCursorPosition(0);
+            field->setToolTip(field->text());
         };
         show("XPositionEditField", selected->Position().X);
         show("YPositionEditField", selected->Position().Y);
@@ -312,24 +335,31 @@ QSize MainWindow::chrome()
 
 void MainWindow::setVisible(bool visible)
 {
-    if (visible && !opened_) {
+    const bool opening = visible && !opened_;
+    if (opening) {
         opened_ = true;
         Event_Open();
     }
     QMainWindow::setVisible(visible);
+    if (opening)
+        windowHandle()->installEventFilter(this);
 }
 
+// Until the window is first on screen its moves and resizes are the opening's
+// and the window manager's placement, not the person's: they are not stored.
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (!restoringBounds_)
+    if (onScreen_)
         Event_Moved();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_ && event->type() == QEvent::Resize && !restoringBounds_)
+    if (watched == content_ && event->type() == QEvent::Resize && onScreen_)
         Event_Resized();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        onScreen_ = true;
     return QMainWindow::eventFilter(watched, event);
 }
 

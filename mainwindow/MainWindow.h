@@ -123,11 +123,12 @@ private:
     // The list, the radio buttons and the cursor follow the model.
     void followScene();
     void showSelection();
+    void restoreBounds();
     // What the window holds besides the area of the controls (the menu bar).
     QSize chrome();
 
     SceneModel scene_;
     QWidget* content_;
     bool opened_ = false;
-    bool restoringBounds_ = false;
+    bool onScreen_ = false;
 };

@@ -14,8 +14,12 @@ public:
 
     // Shows `question` with the two captions, modally within `parent` (or on
     // its own when there is none), and gives the caption of the button pressed.
+    // `name`, when the question holds one (a file's name), is shortened in the
+    // middle as far as the whole question needs to fit its text area, and then
+    // shown whole as the text's help tag.
     QString getAnswerToQuestion(const QString& question, const QString& firstCaption,
-                                const QString& secondCaption, QWidget* parent);
+                                const QString& secondCaption, QWidget* parent,
+                                const QString& name = QString());
 
     void SecondPushButton_Action();
     void FirstPushButton_Action();
@@ -26,6 +30,7 @@ public:
 protected:
     // Escape, and any other road out of the dialog, presses the cancel button.
     void reject() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QuestionWindow();

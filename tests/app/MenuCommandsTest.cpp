@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -128,6 +129,29 @@ TEST_F(MenuCommandsTest, BackFacesToggleTheSettingForEveryObjectNowAndLater)
     EXPECT_FALSE(window().areBackFacesRendered_());
     EXPECT_FALSE(objects().Item(0)->RenderBackFaces());
     EXPECT_FALSE(objects().Item(1)->RenderBackFaces());
+}
+
+// Each opening of the Options menu shows the three switches' states.
+TEST_F(MenuCommandsTest, TheSwitchesShowTheirStateAsACheckMarkWhenTheMenuOpens)
+{
+    auto* bar = qobject_cast<QMenuBar*>(window().menuWidget());
+    ASSERT_NE(bar, nullptr);
+    QMenu* options = bar->findChild<QMenu*>("Options");
+    ASSERT_NE(options, nullptr);
+    auto checks = [&] {
+        emit options->aboutToShow();
+        return std::vector<bool>{action("OptionsWireframe").isChecked(), action("OptionsFog").isChecked(),
+                                 action("OptionsBackFaces").isChecked()};
+    };
+    EXPECT_EQ(checks(), (std::vector<bool>{false, false, false}));
+    choose("OptionsFog");
+    EXPECT_EQ(checks(), (std::vector<bool>{false, true, false}));
+    choose("OptionsWireframe");
+    choose("OptionsBackFaces");
+    EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
+    choose("OptionsFog");
+    EXPECT_EQ(checks(), (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(action("OptionsReset").isCheckable());
 }
 
 TEST_F(MenuCommandsTest, ResetPutsTheCameraBackAndRefreshesTheFieldsOfTheSelection)

@@ -3,7 +3,8 @@
 # program with a 3DMF file on its command line, answers "Yes" to its question
 # with the Return key, takes a screenshot and checks that the object shows in
 # the 3D view (enough pixels there that are not the black sky); then quits the
-# program as the system would and checks that it wrote its preferences.
+# program as the system would and checks that it wrote its preferences, with
+# no window bounds since nobody moved or resized the window.
 #
 # show-object.sh PROGRAM FILE OUTPUT_FOLDER, on an X display (see with-xvfb.sh).
 # Needs xdotool and ImageMagick (import, convert).
@@ -82,5 +83,6 @@ wait "$pid"
 status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-grep -q '^MAINWINDOWWIDTH = 660$' "$XDG_CONFIG_HOME/Orvantis" || fail "no preferences written"
+# Nobody moved or resized the window: its bounds stay not stored.
+grep -q '^MAINWINDOWWIDTH = -1$' "$XDG_CONFIG_HOME/Orvantis" || fail "no preferences written, or bounds stored"
 echo "passed"

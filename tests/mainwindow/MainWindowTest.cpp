@@ -2,13 +2,15 @@
 
 #include "ApplicationExtras.h"
 #include "KeyTranslator.h"
+#include "Menu.h"
 #include "Numbers.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -31,8 +33,14 @@ constexpr QRect same(int x, int y, int w, int h) { return {x, y, w, h}; }
 // A control locked to the top and right edges: 240 pixels further right at 900 wide.
 constexpr QRect right(int x, int y, int w, int h) { return {x + 240, y, w, h}; }
 
+// The keys named as this system's keyboard names them.
+#ifdef Q_OS_MACOS
 const char* const viewHelp = "Drag and drop 3DMF files here to add them to the scene.\n"
                              "Use the Shift, Option and Command keys to modify the mouse controls.";
+#else
+const char* const viewHelp = "Drag and drop 3DMF files here to add them to the scene.\n"
+                             "Use the Shift, Alt and Ctrl keys to modify the mouse controls.";
+#endif
 
 const ControlRow controls[] = {
     {"MainRb3DSpace", Kind::View, "", same(10, 10, 500, 500), same(10, 10, 740, 680), "", viewHelp},
@@ -291,6 +299,22 @@ TEST_F(MainWindowTest, UpdatePropertiesShowsTheSelectedElementAndTakesTheFocusFr
     EXPECT_EQ(field("XPositionEditField").text(), "typed");
 }
 
+// A number longer than its field shows its start, and whole in the field's help tag.
+TEST_F(MainWindowTest, FieldsShowANumbersStartAndTheWholeNumberInTheirHelpTags)
+{
+    showWindow();
+    field("XPositionEditField").setText("12345678901234567890123456789");  // typed: the cursor at its end
+    camera().Position().X = 1.9073486328125e-06;
+    camera().SetScale(1.0 / 3.0);
+    window().updateProperties();
+    for (const char* name : fieldNames) {
+        EXPECT_EQ(field(name).cursorPosition(), 0) << name;
+        EXPECT_EQ(field(name).toolTip(), field(name).text()) << name;
+    }
+    EXPECT_EQ(field("XPositionEditField").toolTip(), "1.9073486328125e-06");
+    EXPECT_EQ(field("SScaleEditField").toolTip(), Str(1.0 / 3.0));
+}
+
 // Each stored bound that is not -1 is applied as it was loaded; the others
 // stay as the window was made.
 TEST_F(MainWindowTest, RestoresOnlyTheStoredBounds)
@@ -338,6 +362,56 @@ TEST_F(MainWindowTest, WithAMenuBarTheBoundsAreThoseOfTheAreaUnderIt)
     EXPECT_EQ(inWindow(&view()), QRect(10, 10, 540, 500));
 }
 
+// The stored left and top place the frame, title bar included, whether the
+// size is stored too or not; shown, the window stores the same place back.
+TEST_F(MainWindowTest, TwoOrFourStoredBoundsPlaceTheFrameAlike)
+{
+    app_.setMenuBar(Menu::instance());
+    for (const bool withSize : {false, true}) {
+        SCOPED_TRACE(withSize ? "four bounds" : "two bounds");
+        PreferencesModule::mainWindowLeft = 100;
+        PreferencesModule::mainWindowTop = 60;
+        PreferencesModule::mainWindowWidth = withSize ? 700 : PreferencesModule::windowBoundNotStored;
+        PreferencesModule::mainWindowHeight = withSize ? 600 : PreferencesModule::windowBoundNotStored;
+        showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return window().frameGeometry().topLeft() == QPoint(100, 60); }, 2000))
+            << window().frameGeometry().topLeft().x() << ", " << window().frameGeometry().topLeft().y();
+        EXPECT_EQ(values(window().Left(), window().Top()), values(100, 60));
+        window().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A title bar stored above the screen's top could not be grabbed: the frame
+// comes down until it can.
+TEST_F(MainWindowTest, AStoredPlaceWithItsTitleBarAboveTheScreenComesDown)
+{
+    app_.setMenuBar(Menu::instance());
+    PreferencesModule::mainWindowLeft = 100;
+    PreferencesModule::mainWindowTop = -10;
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().frameGeometry().top() >= screen.top(); }, 2000))
+        << window().frameGeometry().top();
+    EXPECT_EQ(window().frameGeometry().left(), 100);
+}
+
+// Where the window first appears is the platform's choice, not the person's:
+// until the person moves or resizes it nothing is stored, and the first quit
+// writes -1.
+TEST_F(MainWindowTest, NothingIsStoredUntilThePersonMovesOrResizesTheWindow)
+{
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QTest::qWait(200);  // the window manager's placement
+    EXPECT_EQ(storedBounds(), values(-1, -1, -1, -1));
+    window().SetWidth(700);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PreferencesModule::mainWindowWidth == 700; }, 2000));
+}
+
 // A place stored on a screen that is no longer there.
 TEST_F(MainWindowTest, AStoredPlaceOffEveryScreenIsBroughtBackOnScreen)
 {
@@ -367,6 +441,7 @@ TEST_F(MainWindowTest, StoredBoundsBeyondTheScreensAreClampedToThem)
 TEST_F(MainWindowTest, MovingStoresOnlyLeftAndTopAndResizingOnlyWidthAndHeight)
 {
     showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     PreferencesModule::mainWindowLeft = PreferencesModule::mainWindowTop = 1;
     PreferencesModule::mainWindowWidth = PreferencesModule::mainWindowHeight = 2;
     window().SetWidth(777);

@@ -27,7 +27,8 @@ TEST(QuestionWindow, ShowsTheQuestionAndTheCaptionsInItsLayout)
         EXPECT_EQ(dialog.size(), QSize(300, 130));
         EXPECT_EQ(dialog.minimumSize(), QSize(300, 130));
         EXPECT_EQ(dialog.maximumSize(), QSize(300, 130));
-        EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+        // No minimise or maximise button; the close button answers the second caption.
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
         const auto* question = dialog.findChild<QLabel*>("QuestionStaticText");
         EXPECT_EQ(question->geometry(), QRect(10, 10, 280, 80));
         EXPECT_TRUE(question->wordWrap());
@@ -84,6 +85,80 @@ TEST(QuestionWindow, EachQuestionGetsANewDialogWithinItsParent)
     EXPECT_EQ(next->answer_, "");
     delete next;
     EXPECT_EQ(services.calls, QStringList("runModal"));
+}
+
+struct NameCase {
+    const char* name;
+    QString fileName;
+    bool shortened;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
+
+class QuestionNames : public testing::TestWithParam<NameCase> {};
+
+// The question about a file, shown whole to its last word whatever the file's
+// name: a name too long is shortened in the middle, and its help tag holds it whole.
+TEST_P(QuestionNames, ShortenTheNameInTheMiddleAsFarAsTheQuestionNeeds)
+{
+    const QString before = QStringLiteral("Do you want to see the \"");
+    const QString after =
+        QStringLiteral("\" object you've added to the scene? (So you won't have to move it manually...)");
+    const QString& fileName = GetParam().fileName;
+    ScriptedServices services;
+    services.dialogScripts.push_back([&](QDialog& dialog) {
+        const auto* question = dialog.findChild<QLabel*>("QuestionStaticText");
+        EXPECT_EQ(question->geometry(), QRect(10, 10, 280, 80));
+        const QString shown = question->text();
+        EXPECT_TRUE(shown.startsWith(before + fileName.left(3))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(fileName.right(3) + after)) << shown.toStdString();
+        // As the label draws it: wrapped at the ends of words, a word never broken.
+        const QRect drawn = question->fontMetrics().boundingRect(
+            QRect(0, 0, 280, 1000), int(question->alignment()) | Qt::TextWordWrap, shown);
+        EXPECT_LE(drawn.width(), 280);
+        EXPECT_LE(drawn.height(), 80);
+        if (GetParam().shortened) {
+            EXPECT_LT(shown.size(), (before + fileName + after).size());
+            EXPECT_TRUE(shown.contains(QChar(0x2026)));
+            EXPECT_EQ(question->toolTip(), fileName);
+        } else {
+            EXPECT_EQ(shown, before + fileName + after);
+            EXPECT_EQ(question->toolTip(), "");
+        }
+        button(dialog, "FirstPushButton")->click();
+    });
+    EXPECT_EQ(QuestionWindow::instance()->getAnswerToQuestion(before + fileName + after, "Yes", "No", nullptr,
+                                                              fileName),
+              "Yes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QuestionNames,
+    testing::Values(NameCase{"Short", "Box.3dmf", false},
+                    NameCase{"OneLongWord",
+                             "quesa__SDK__Examples__Support_Files__Models__3DMF__Pod_Racer_"
+                             "seen_from_the_left.3dmf",
+                             true},
+                    NameCase{"ManyWords", QString("a model of many words ").repeated(12) + "end.3dmf", true}),
+    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+// Nothing can be done until the question is answered: a window manager that
+// minimises it, and the window behind it, gets both straight back.
+TEST(QuestionWindow, AMinimisedQuestionComesBackWithItsWindow)
+{
+    ScriptedServices services;
+    QWidget parent;
+    parent.show();
+    services.dialogScripts.push_back([&parent](QDialog& dialog) {
+        parent.showMinimized();
+        dialog.showMinimized();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog.isMinimized());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(parent.isMinimized());
+        button(dialog, "SecondPushButton")->click();
+    });
+    EXPECT_EQ(QuestionWindow::instance()->getAnswerToQuestion("Go on?", "Yes", "No", &parent), "No");
 }
 
 TEST(QuestionWindow, EqualCaptionsCannotBeToldApart)

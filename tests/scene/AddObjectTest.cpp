@@ -51,6 +51,35 @@ TEST_F(AddObject, YesAppendsTheObjectAndItsRowThenBringsTheCameraBeforeIt)
     EXPECT_TRUE(services_.messages.isEmpty());
 }
 
+// A long name: shortened in the middle where it does not fit, whole in the help tags.
+TEST_F(AddObject, ALongNameFitsTheQuestionAndTheListWithTheWholeNameInTheirHelpTags)
+{
+    const QString name =
+        QStringLiteral("A_model_made_in_the_nineties_for_a_game_that_never_shipped_v3_final.3dmf");
+    const FolderItem file = boxFile(name);
+    QString question;
+    QString questionHelpTag;
+    services_.dialogScripts.push_back([&](QDialog& dialog) {
+        const auto* text = dialog.findChild<QLabel*>("QuestionStaticText");
+        question = text->text();
+        questionHelpTag = text->toolTip();
+        ScriptedServices::press("No")(dialog);
+    });
+    app_.open3DMFDocument(file);
+
+    EXPECT_TRUE(
+        question.startsWith("Do you want to automatically move the camera in order to see the \"A_mod"));
+    EXPECT_TRUE(question.contains(QChar(0x2026)));
+    EXPECT_TRUE(
+        question.endsWith("final.3dmf\" object you've added to the scene? (So you won't have to move it "
+                          "manually to find it in the scene...)"));
+    EXPECT_EQ(questionHelpTag, name);
+    ASSERT_EQ(list().ListCount(), 1);
+    EXPECT_EQ(list().Cell(0, 0), name);
+    EXPECT_EQ(list().textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(list().topLevelItem(0)->toolTip(0), file.AbsolutePath());
+}
+
 // The camera brought before the box sees it: the view, black sky before, draws it.
 TEST_F(AddObject, AfterYesTheViewDrawsTheObject)
 {
