@@ -6,6 +6,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kDragRepeatMs = 16;  // about 60 times a second
+// A stall longer than half a second is not made up.
+constexpr qint64 kMostDragStepsAtOnce = 500 / kDragRepeatMs;
 
 std::optional<bool>& forcedEngine()
 {
@@ -56,6 +59,8 @@ struct Rb3DSpace::Impl {
     bool dragging = false;
     QPoint dragPoint;
     QTimer dragRepeat;
+    QElapsedTimer dragClock;  // since the press
+    qint64 dragSteps = 0;     // delivered since the press
     bool glErrorReported = false;
 
     bool acceptsFile(const QString& path) const
@@ -73,10 +78,7 @@ Rb3DSpace::Rb3DSpace(QWidget* parent)
     setFormat(view::SceneRenderer::surfaceFormat());
     d->dragRepeat.setInterval(kDragRepeatMs);
     d->dragRepeat.setTimerType(Qt::PreciseTimer);
-    connect(&d->dragRepeat, &QTimer::timeout, this, [this] {
-        if (d->dragging && MouseDrag)
-            MouseDrag(d->dragPoint.x(), d->dragPoint.y());
-    });
+    connect(&d->dragRepeat, &QTimer::timeout, this, [this] { repeatDrag(); });
 }
 
 Rb3DSpace::~Rb3DSpace()
@@ -228,6 +230,8 @@ void Rb3DSpace::mousePressEvent(QMouseEvent* e)
     d->dragging = MouseDown && MouseDown(p.x(), p.y());
     if (d->dragging) {
         d->dragPoint = p;
+        d->dragClock.start();
+        d->dragSteps = 0;
         d->dragRepeat.start();
     }
 }
@@ -237,8 +241,21 @@ void Rb3DSpace::mouseMoveEvent(QMouseEvent* e)
     if (!d->dragging)
         return;
     d->dragPoint = e->position().toPoint();
-    d->dragRepeat.start();  // the repeats start again after a rest
+    // A move is answered at once, as the step of the clock's period it falls in.
+    d->dragSteps = std::min(d->dragSteps + 1, d->dragClock.elapsed() / kDragRepeatMs + 1);
     if (MouseDrag)
+        MouseDrag(d->dragPoint.x(), d->dragPoint.y());
+}
+
+// While the mouse rests the drag goes by the clock: every step owed since the
+// press is delivered, however late the repeat comes (a heavy scene takes long
+// to draw), so the motion keeps its pace.
+void Rb3DSpace::repeatDrag()
+{
+    const qint64 owed = d->dragClock.elapsed() / kDragRepeatMs;
+    const qint64 steps = std::min(owed - d->dragSteps, kMostDragStepsAtOnce);
+    d->dragSteps = std::max(d->dragSteps, owed);
+    for (qint64 i = 0; i < steps && d->dragging && MouseDrag; ++i)
         MouseDrag(d->dragPoint.x(), d->dragPoint.y());
 }
 

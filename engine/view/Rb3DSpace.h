@@ -39,8 +39,10 @@
 //  - Open: once, the first time the view is shown.
 //  - lookChanged(), a signal: a property of the look was set through the view.
 //  - MouseDown(x, y): a press of the left button; returning true asks for the
-//    drag. While the button stays down MouseDrag(x, y) follows every move and,
-//    while the mouse rests, about 60 times a second with the current point.
+//    drag. While the button stays down MouseDrag(x, y) follows every move and
+//    otherwise comes about 60 times a second by the clock with the current
+//    point, however long drawing takes: a late repeat brings the steps missed
+//    (up to half a second's worth), a move counting as its period's step.
 //  - DropObject(file, action): a drop; `file` is the absolute path of the first
 //    dropped item when it is a local file of an accepted type (AcceptFileDrop),
 //    none otherwise. A drag that carries no such file is refused.
@@ -127,6 +129,7 @@ protected:
 private:
     // Sets one value of the look and says so.
     template <typename T> void setLook(T ViewLook::*field, const T& value);
+    void repeatDrag();
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,25 @@ TEST_F(Mouse, DragRepeatsWhileRestingFollowsMovesAndStopsAtRelease)
     QTest::qWait(80);
     sendMouse(view, QEvent::MouseMove, Qt::NoButton, {35, 45});
     EXPECT_EQ(drags.size(), atRelease);
+}
+
+// A heavy scene holds the event loop while it draws: the drag keeps the
+// clock's pace all the same, the repeats missed coming with the late one.
+TEST_F(Mouse, DragKeepsTheClocksPaceWhileDrawingHoldsTheLoop)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, {10, 12});
+    qint64 lastLook = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        QThread::msleep(100);  // one frame of a model of millions of triangles
+        lastLook = clock.elapsed();
+        QCoreApplication::processEvents();
+    }
+    const qint64 end = clock.elapsed();
+    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 12});
+    EXPECT_GE(qint64(drags.size()), lastLook / 16 - 1) << "after " << lastLook << " ms";
+    EXPECT_LE(qint64(drags.size()), end / 16 + 1) << "after " << end << " ms";
 }
 
 namespace {
