@@ -26,7 +26,7 @@ void App::Event_OpenDocument(const std::optional<FolderItem>& item)
 {
     showMainWindow();
     if (!item || !item->Exists()) {
-        displayMessage(FileNotExistMessage());
+        displayMessage(FileNotExistMessage(), item ? item->Name() : QString());
         return;
     }
     if (item->Name().endsWith(QLatin1String(".3DMF")) || item->Name().endsWith(QLatin1String(".3dmf")))
@@ -34,7 +34,7 @@ void App::Event_OpenDocument(const std::optional<FolderItem>& item)
     else if (item->Name().endsWith(QLatin1String(".scene")))
         openSceneDocument(item);
     else
-        displayMessage(UnknownExtensionMessage());
+        displayMessage(UnknownExtensionMessage(), item->Name());
 }
 
 bool App::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId)

@@ -67,6 +67,7 @@ public:
     static QString SceneNotSavedMessage();
     static QString MoreObjectsNotLoadedMessage();
     static QString SceneValueNotValidMessage();
+    static QString NotSceneDocumentMessage();
 
 private:
     void showMainWindow();

@@ -36,15 +36,26 @@ QString messageFor(const ReadError& error)
     return error.kind == ReadError::Kind::FileMissing ? App::FileNotExistMessage() : App::ObjectNotCreatedMessage();
 }
 
-// Tells the person of the records that could not be loaded: the first few each
-// by its own message, then one message for all the others, so that a broken
-// document cannot hold the person in front of endless message boxes.
+// What the message shows under its text: which file, and for a file that was
+// there but could not be read, the reader's reason.
+QString detailsFor(const QString& file, const ReadError& error)
+{
+    if (error.kind == ReadError::Kind::FileMissing || error.detail.isEmpty())
+        return file;
+    return file + QLatin1Char('\n') + error.detail;
+}
+
+// Tells the person of the records that could not be loaded, each with the path
+// its document gives: the first few each by its own message, then one message
+// for all the others, so that a broken document cannot hold the person in
+// front of endless message boxes.
 class RecordFailures {
 public:
     void report(const RecordFailure& failure)
     {
         if (count_ < recordMessagesShown)
-            App::instance()->displayMessage(messageFor(failure.error));
+            App::instance()->displayMessage(messageFor(failure.error),
+                                            detailsFor(failure.path, failure.error));
         else if (count_ == recordMessagesShown)
             App::instance()->displayMessage(App::MoreObjectsNotLoadedMessage());
         ++count_;
@@ -61,9 +72,9 @@ void App::open3DMFDocument(const std::optional<FolderItem>& item)
     // The question runs the event loop: the window may be closed meanwhile.
     const QPointer<MainWindow> window = MainWindow::instance();
     if (!item || !item->Exists()) {
-        displayMessage(FileNotExistMessage());
+        displayMessage(FileNotExistMessage(), item ? item->Name() : QString());
     } else if (const SceneModel::Added added = window->scene().addObject(*item); !added.object) {
-        displayMessage(messageFor(*added.error));
+        displayMessage(messageFor(*added.error), detailsFor(item->Name(), *added.error));
     } else {
         const std::shared_ptr<Object3D>& object = added.object;
         object->SetBounds(object->ComputeBounds());
@@ -95,7 +106,7 @@ void App::saveSceneDocument(FolderItem file)
 void App::openSceneDocument(const std::optional<FolderItem>& item)
 {
     if (!item || !item->Exists()) {
-        displayMessage(FileNotExistMessage());
+        displayMessage(FileNotExistMessage(), item ? item->Name() : QString());
         return;
     }
     std::unique_ptr<TextInputStream> stream = item->OpenAsTextFile();
@@ -104,7 +115,13 @@ void App::openSceneDocument(const std::optional<FolderItem>& item)
         return;
     }
     RecordFailures failures;
-    if (readSceneDocument(scene(), *stream, [&failures](const RecordFailure& failure) { failures.report(failure); }))
+    const SceneDocumentRead read = readSceneDocument(
+        scene(), *stream, [&failures](const RecordFailure& failure) { failures.report(failure); });
+    if (read == SceneDocumentRead::NotASceneDocument) {
+        displayMessage(NotSceneDocumentMessage(), item->Name());
+        return;
+    }
+    if (read == SceneDocumentRead::ReadWithValuesIgnored)
         displayMessage(SceneValueNotValidMessage());
     MainWindow::instance()->updateProperties();
     MainWindow::instance()->view()->Update();
@@ -126,4 +143,11 @@ QString App::SceneValueNotValidMessage()
 {
     return localised(QStringLiteral("App.SceneValueNotValidMessage"),
                      QStringLiteral("Some values of the scene are not valid numbers and were ignored."));
+}
+
+QString App::NotSceneDocumentMessage()
+{
+    return localised(
+        QStringLiteral("App.NotSceneDocumentMessage"),
+        QStringLiteral("The scene could not be opened because the file is not a scene document."));
 }

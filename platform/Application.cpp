@@ -61,11 +61,13 @@ QString Application::applicationVersionText()
     return Str(MajorVersion()) + QLatin1Char('.') + Str(MinorVersion());
 }
 
-void Application::displayMessage(const QString& message)
+void Application::displayMessage(const QString& message) { displayMessage(message, QString()); }
+
+void Application::displayMessage(const QString& message, const QString& details)
 {
     SetFrontmostMBS();
     Services::current().Beep();
-    Services::current().MsgBox(message);
+    Services::current().MsgBox(message, details);
 }
 
 void Application::quitApplication() { Quit(); }

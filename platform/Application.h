@@ -71,6 +71,8 @@ public:
     // Brings the application to the front, beeps and shows the message in a
     // modal box. May be called from any thread.
     virtual void displayMessage(const QString& message);
+    // The same with `details` under the message (which file, and why).
+    virtual void displayMessage(const QString& message, const QString& details);
     // Ends the application; here, the event loop ends.
     virtual void quitApplication();
     // Adds the 3DMF file as a new object of the scene; here, nothing.

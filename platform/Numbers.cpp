@@ -13,32 +13,34 @@ QString Str(double value)
 
 QString Str(int value) { return QString::number(value); }
 
-double CDbl(const QString& text)
+double CDbl(const QString& text) { return numberIn(text).value_or(0.0); }
+
+std::optional<double> numberIn(const QString& text)
 {
     QByteArray bytes = text.trimmed().toLatin1();
     bool negative = false;
     if (bytes.startsWith('+')) {
         bytes.remove(0, 1);
         if (bytes.startsWith('-') || bytes.startsWith('+'))
-            return 0.0;
+            return std::nullopt;
     } else if (bytes.startsWith('-')) {
         negative = true;
         bytes.remove(0, 1);
         if (bytes.startsWith('-') || bytes.startsWith('+'))
-            return 0.0;
+            return std::nullopt;
     }
     double value = 0.0;
     const char* end = bytes.constData() + bytes.size();
     const auto result = std::from_chars(bytes.constData(), end, value);
     if (result.ptr != end || bytes.isEmpty())
-        return 0.0;
+        return std::nullopt;
     if (result.ec == std::errc::result_out_of_range) {
         // Past the range of a double: a negative exponent made it too small.
         const qsizetype e = bytes.toLower().indexOf('e');
         const bool tooSmall = e >= 0 && bytes.mid(e + 1).startsWith('-');
         value = tooSmall ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (result.ec != std::errc()) {
-        return 0.0;
+        return std::nullopt;
     }
     return negative ? -value : value;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Numbers as text, the forms in which the program writes and reads back its
 // numbers (fields, scene documents, the preferences file).
 
@@ -16,3 +18,6 @@ QString Str(int value);
 // too large for a double gives an infinity, one too small a zero. Any other
 // text, empty text included, gives 0.
 double CDbl(const QString& text);
+// The double that a text stands for as CDbl reads it; none for a text that
+// CDbl gives 0 for because it is no number.
+std::optional<double> numberIn(const QString& text);

@@ -41,10 +41,11 @@ QWidget* frontWindow()
 
 }  // namespace
 
-void QtServices::MsgBox(const QString& text)
+void QtServices::MsgBox(const QString& text, const QString& details)
 {
-    onUserInterfaceThread([&text] {
+    onUserInterfaceThread([&text, &details] {
         QMessageBox box(QMessageBox::NoIcon, ApplicationNameMBS(), text, QMessageBox::Ok, frontWindow());
+        box.setInformativeText(details);
         box.exec();
     });
 }

@@ -11,7 +11,7 @@ class QFileDialog;
 // The services as Qt gives them.
 class QtServices : public Services {
 public:
-    void MsgBox(const QString& text) override;
+    void MsgBox(const QString& text, const QString& details) override;
     void Beep() override;
     void BringToFront() override;
     std::optional<FolderItem> GetOpenFolderItem(const QString& filter) override;

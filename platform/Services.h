@@ -33,9 +33,10 @@ public:
     // the ones installed before.
     static Services* install(Services* services);
 
-    // A modal message box with the text as it is; returns when it is dismissed.
+    // A modal message box with the text as it is and, under it, `details` (such
+    // as which file and why) when there are any; returns when it is dismissed.
     // May be called from any thread.
-    virtual void MsgBox(const QString& text) = 0;
+    virtual void MsgBox(const QString& text, const QString& details) = 0;
     virtual void Beep() = 0;
     virtual void BringToFront() = 0;
     // The open dialog, showing the files of the registered file type named

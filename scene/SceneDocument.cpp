@@ -5,6 +5,7 @@
 #include "SceneModel.h"
 #include "TextStreams.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -35,54 +36,70 @@ void writeValue(TextOutputStream& stream, const QString& key, double value)
     stream.WriteLine(key + keySeparator + Str(value));
 }
 
-// Reads a scene document's values line by line. Past the end every line is
-// empty, so every value missing there reads as 0.
+// The value of a line: the text between its first "=" and the next one, if
+// any, trimmed.
+QString valueOf(const QString& line) { return line.section(QLatin1Char('='), 1, 1).trimmed(); }
+
+// Reads a scene document's lines and puts their values into elements.
 class SceneDocumentReader {
 public:
     explicit SceneDocumentReader(TextInputStream& stream) : stream_(stream) {}
 
     bool AtEnd() { return stream_.AtEnd(); }
 
-    // The whole text after the line's first "=", trimmed, so that a path may
-    // hold "=" itself.
-    QString readText() { return stream_.ReadLine().section(QLatin1Char('='), 1).trimmed(); }
-
-    // The number between the line's first "=" and the next one, if any. One
-    // that is not finite would spoil the pose for good: the component keeps
-    // the value it had.
-    void readNumber(double& component)
+    // The next `count` lines; fewer when the document ends first.
+    QStringList readLines(int count)
     {
-        const double value = CDbl(stream_.ReadLine().section(QLatin1Char('='), 1, 1).trimmed());
-        if (std::isfinite(value))
-            component = value;
-        else
-            sawInvalidNumber_ = true;
+        QStringList lines;
+        while (lines.size() < count && !stream_.AtEnd())
+            lines << stream_.ReadLine();
+        return lines;
     }
 
-    // The seven values of a position and an orientation, then the scale when
-    // `withScale`.
-    void readPose(Element3D& element, bool withScale)
+    // The seven values of a position and an orientation from `lines`, then
+    // the scale from the eighth when there is one. A number that is not finite
+    // would spoil the pose for good: its component keeps the value it had, and
+    // a zero orientation turns nothing: the element keeps its own.
+    void setPose(Element3D& element, const QStringList& lines)
     {
         Pose pose = element.pose();
-        for (double* component : poseComponents(pose))
-            readNumber(*component);
-        if (withScale)
-            readNumber(pose.scale);
+        const auto components = poseComponents(pose);
+        for (size_t i = 0; i < components.size(); ++i)
+            readNumber(lines[qsizetype(i)], *components[i]);
+        if (lines.size() > qsizetype(components.size()))
+            readNumber(lines[qsizetype(components.size())], pose.scale);
+        const Quaternion& q = pose.orientation;
+        if (q.W == 0.0 && q.X == 0.0 && q.Y == 0.0 && q.Z == 0.0) {
+            pose.orientation = element.pose().orientation;
+            sawInvalidValue_ = true;
+        }
         element.setPose(pose);
     }
 
-    void skipLines(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stream_.ReadLine();
-    }
-
-    bool sawInvalidNumber() const { return sawInvalidNumber_; }
+    bool sawInvalidValue() const { return sawInvalidValue_; }
 
 private:
+    void readNumber(const QString& line, double& component)
+    {
+        const double value = CDbl(valueOf(line));
+        if (std::isfinite(value))
+            component = value;
+        else
+            sawInvalidValue_ = true;
+    }
+
     TextInputStream& stream_;
-    bool sawInvalidNumber_ = false;
+    bool sawInvalidValue_ = false;
 };
+
+// Whether the camera block is one that this program could have written: seven
+// lines, each holding a number. The keys do not matter.
+bool isCameraBlock(const QStringList& lines)
+{
+    return lines.size() == qsizetype(cameraKeys.size()) &&
+           std::all_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return numberIn(valueOf(line)); });
+}
 
 }  // namespace
 
@@ -102,26 +119,33 @@ void writeSceneDocument(const SceneModel& scene, TextOutputStream& stream)
     }
 }
 
-bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
-                       const std::function<void(const RecordFailure&)>& failed)
+SceneDocumentRead readSceneDocument(SceneModel& scene, TextInputStream& stream,
+                                    const std::function<void(const RecordFailure&)>& failed)
 {
-    scene.clear();
     SceneDocumentReader reader(stream);
-    reader.readPose(*scene.camera(), false);
+    const QStringList cameraLines = reader.readLines(int(cameraKeys.size()));
+    if (!isCameraBlock(cameraLines))
+        return SceneDocumentRead::NotASceneDocument;
+    scene.clear();
+    reader.setPose(*scene.camera(), cameraLines);
     while (!reader.AtEnd()) {
-        const QString path = pathFromDocumentText(reader.readText());
+        const QStringList record = reader.readLines(1 + recordValueLines);
+        const QString path = pathFromDocumentText(record.first().section(QLatin1Char('='), 1).trimmed());
+        if (record.size() < 1 + recordValueLines) {
+            failed({path, ReadError{ReadError::Kind::FileMissing,
+                                    QStringLiteral("the document ends inside the record")}});
+            break;
+        }
         const std::optional<FolderItem> file = GetFolderItem(path);
         const SceneModel::Added added =
             file ? scene.addObject(*file)
                  : SceneModel::Added{nullptr,
                                      ReadError{ReadError::Kind::FileMissing, QStringLiteral("no path")}};
-        if (!added.object) {
+        if (added.object)
+            reader.setPose(*added.object, record.mid(1));
+        else
             failed({path, *added.error});
-            reader.skipLines(recordValueLines);
-            continue;
-        }
-        reader.readPose(*added.object, true);
     }
     scene.selectCamera();
-    return reader.sawInvalidNumber();
+    return reader.sawInvalidValue() ? SceneDocumentRead::ReadWithValuesIgnored : SceneDocumentRead::Read;
 }

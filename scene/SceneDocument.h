@@ -24,10 +24,22 @@ struct RecordFailure {
     ReadError error;
 };
 
-// Replaces the model's scene with the document's and selects the camera. A
-// record whose object cannot be loaded goes to `failed`, and the reading goes
-// on with the next record. Past the document's end every value reads as 0. A
-// number that is not finite leaves its component as it was; the result says
-// whether there was one.
-bool readSceneDocument(SceneModel& scene, TextInputStream& stream,
-                       const std::function<void(const RecordFailure&)>& failed);
+// What reading a document gave.
+enum class SceneDocumentRead {
+    // Its seven camera lines do not all hold numbers, as every document this
+    // program writes does: nothing was changed.
+    NotASceneDocument,
+    Read,
+    // Read, but some numbers were not finite, or an orientation was zero: the
+    // element kept those values as it had them.
+    ReadWithValuesIgnored,
+};
+
+// Replaces the model's scene with the document's and selects the camera, when
+// the document is a scene document. A record whose object cannot be loaded
+// goes to `failed`, and the reading goes on with the next record; a last record
+// that the document cuts off goes there as a missing file and adds nothing. A
+// number that is not finite leaves its component as it was, an orientation of
+// zero the whole orientation (for a new object, none).
+SceneDocumentRead readSceneDocument(SceneModel& scene, TextInputStream& stream,
+                                    const std::function<void(const RecordFailure&)>& failed);

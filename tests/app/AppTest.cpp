@@ -57,6 +57,7 @@ TEST_P(OpenDocumentByEnding, RoutesByTheNamesEnding)
     } else {
         EXPECT_TRUE(app_.opened.isEmpty());
         EXPECT_EQ(services_.messages, QStringList({"The extension of the file is unknown."}));
+        EXPECT_EQ(services_.messageDetails, QStringList({GetParam().name}));
     }
 }
 
@@ -76,6 +77,7 @@ TEST_F(OpenDocument, MissingOrDeletedDocumentIsReportedAndNothingOpens)
     app_.Event_OpenDocument(std::nullopt);
     EXPECT_TRUE(app_.opened.isEmpty());
     EXPECT_EQ(services_.messages, QStringList({"The file does not exist.", "The file does not exist."}));
+    EXPECT_EQ(services_.messageDetails, QStringList({"Box.3dmf", ""})) << "which file, when there is one";
 }
 
 // The maker's site is one where nothing listens, unless a test puts its own

@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, CDblText,
                                          TextCase{"-Infinity", -inf}, TextCase{"1e999", inf},
                                          TextCase{"-1e999", -inf}, TextCase{"1e-999", 0.0}));
 
+// What CDbl reads as 0 because it is no number is told apart from a zero.
+TEST(Numbers, NumberInTellsNoNumberFromZero)
+{
+    EXPECT_EQ(numberIn("0"), 0.0);
+    EXPECT_EQ(numberIn(" 1e-999 "), 0.0);
+    EXPECT_EQ(numberIn("-2.5"), -2.5);
+    EXPECT_EQ(numberIn("inf"), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(numberIn("nan").value_or(0.0)));
+    for (const char* text : {"", "   ", "abc", "12abc", "+-1", "1,5", "3DMetafile ( 1 6 Normal )"})
+        EXPECT_EQ(numberIn(text), std::nullopt) << text;
+}
+
 TEST(Numbers, CDblReadsNanAsNan)
 {
     EXPECT_TRUE(std::isnan(CDbl("nan")));

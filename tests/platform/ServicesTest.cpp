@@ -9,12 +9,14 @@
 #include "ScriptedServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +207,23 @@ TEST(SaveDialog, ANameTypedWithoutAnExtensionGetsTheDocumentTypes)
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << typed;
         EXPECT_EQ(dialog->selectedFiles(), QStringList(folder.filePath(saved))) << typed;
     }
+}
+
+// Which file, and why, shows under the message's own text.
+TEST(MessageBox, ShowsTheDetailsUnderTheText)
+{
+    QString text;
+    QString details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        details = box->informativeText();
+        box->accept();
+    });
+    QtServices().MsgBox("The 3D object could not be created.", "Box.3dmf\nnot a 3DMF file");
+    EXPECT_EQ(text, "The 3D object could not be created.");
+    EXPECT_EQ(details, "Box.3dmf\nnot a 3DMF file");
 }
 
 // Runs `work` with PATH holding only `folder` and no BROWSER set.

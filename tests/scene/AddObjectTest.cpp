@@ -143,13 +143,15 @@ TEST_F(AddObject, TheBackFaceSettingIsTakenAtTheAdd)
 struct RefusedCase {
     const char* name;
     const char* message;
+    const char* file;  // named under the message; the reader's reason follows when it read something
+    bool withReason;
 };
 
 void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
 
 // A missing file, no file at all (a cancelled dialog) and a file the engine
-// cannot read: one message, nothing added, no question; the fields are
-// refreshed all the same.
+// cannot read: one message, which names the file and why the reader gave up,
+// nothing added, no question; the fields are refreshed all the same.
 class Refused : public AddObject, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(Refused, ReportsAddsNothingAndStillRefreshes)
@@ -166,18 +168,26 @@ TEST_P(Refused, ReportsAddsNothingAndStillRefreshes)
         item = textFile("Nothing.3dmf", "3DMetafile ( 1 6 Normal toc> )\n");
     app_.open3DMFDocument(item);
     EXPECT_EQ(services_.messages, QStringList(GetParam().message));
+    ASSERT_EQ(services_.messageDetails.size(), 1);
+    const QStringList details = services_.messageDetails.first().split('\n');
+    EXPECT_EQ(details.first(), GetParam().file);
+    EXPECT_EQ(details.size(), GetParam().withReason ? 2 : 1)
+        << services_.messageDetails.first().toStdString();
+    EXPECT_FALSE(details.last().isEmpty() && GetParam().withReason);
     EXPECT_EQ(objects().Count(), 0);
     EXPECT_EQ(list().ListCount(), 0);
     EXPECT_EQ(field("XPositionEditField").text(), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Refused,
-                         testing::Values(RefusedCase{"NoFile", "The file does not exist."},
-                                         RefusedCase{"Missing", "The file does not exist."},
-                                         RefusedCase{"NotA3DMFFile", "The 3D object could not be created."},
-                                         RefusedCase{"Empty", "The 3D object could not be created."},
-                                         RefusedCase{"NothingToDraw", "The 3D object could not be created."}),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refused,
+    testing::Values(RefusedCase{"NoFile", "The file does not exist.", "", false},
+                    RefusedCase{"Missing", "The file does not exist.", "missing.3dmf", false},
+                    RefusedCase{"NotA3DMFFile", "The 3D object could not be created.", "Notes.3dmf", true},
+                    RefusedCase{"Empty", "The 3D object could not be created.", "Empty.3dmf", true},
+                    RefusedCase{"NothingToDraw", "The 3D object could not be created.", "Nothing.3dmf",
+                                true}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(AddObject, TheBusyCursorOfTheReadIsGoneAtTheQuestionAndAfterEveryRoad)
 {

@@ -124,12 +124,13 @@ TEST_F(SceneDocumentTest, AnEmptySceneIsTheCameraBlockAloneAndReplacesAnOldFileW
 TEST_F(SceneDocumentTest, GoesByLinePositionNotByKey)
 {
     const FolderItem box = boxFile();
-    openLines({"CAMERA_POSITION_Y = 1", "nonsense=2", "= 3", "W=4=5", "  x =   5  ", "y:6", "z = 7",
+    openLines({"CAMERA_POSITION_Y = 1", "nonsense=2", "= 3", "W=4=5", "  x =   5  ", "y = 0", "z = 7",
                "PATH OF SOMETHING =  " + documents_.path() + "/./Box.3dmf ", "a = 10", "b = 11", "c = 12",
-               "d = 13", "e = 14", "f = 15", "g = 16", "OBJECT_0_POSITION_X = 17"});
+               "d = 13", "e = 14", "f:15", "g = 16", "OBJECT_0_POSITION_X = 17"});
     EXPECT_EQ(services_.messages, QStringList());
     EXPECT_EQ(camera().pose(), (Pose{{1, 2, 3}, {4, 5, 0, 7}, 1}));
-    EXPECT_EQ(objectPoses(), std::vector<Pose>({{{10, 11, 12}, {13, 14, 15, 16}, 17}}));
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({{{10, 11, 12}, {13, 14, 0, 16}, 17}}))
+        << "a line without \"=\" reads as 0";
     EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath()})) << "the found file's path, not the text read";
 }
 
@@ -143,39 +144,78 @@ TEST_F(SceneDocumentTest, AMissingOrUnreadableObjectFileIsReportedAndTheNextReco
                                          {notModel.AbsolutePath(), secondPose},
                                          {box.AbsolutePath(), thirdPose}}));
     EXPECT_EQ(services_.messages, QStringList({App::FileNotExistMessage(), App::ObjectNotCreatedMessage()}));
+    // Each names the file as the document gives it; the unreadable one, why.
+    ASSERT_EQ(services_.messageDetails.size(), 2);
+    EXPECT_EQ(services_.messageDetails[0], moved);
+    EXPECT_TRUE(services_.messageDetails[1].startsWith(notModel.AbsolutePath() + '\n'))
+        << services_.messageDetails[1].toStdString();
     EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, thirdPose}));
     EXPECT_EQ(listPaths(), QStringList({box.AbsolutePath(), box.AbsolutePath()}));
     EXPECT_EQ(camera().pose(), cameraPart(cameraPose));
 }
 
-// A document cut after `lines` lines: every value past the end reads as 0.
+// A document cut after `lines` lines: without its whole camera block it is no
+// scene document, says so and changes nothing; a last record cut off is said
+// once as a missing file, naming it, and is not added.
 class TruncatedSceneDocument : public SceneDocumentTest, public testing::WithParamInterface<int> {};
 
-TEST_P(TruncatedSceneDocument, ReadsZeroForWhatIsMissing)
+TEST_P(TruncatedSceneDocument, IsNoSceneDocumentOrLosesOnlyTheRecordCutOff)
 {
     const int kept = GetParam();
     addObject(boxFile(QStringLiteral("Old.3dmf")), firstPose);
+    camera().setPose(cameraPart(secondPose));
     const FolderItem box = boxFile();
     const QStringList whole = documentLines(cameraPose, {{box.AbsolutePath(), secondPose}});
     openLines(whole.mid(0, kept));
 
-    EXPECT_EQ(services_.messages, QStringList());
-    std::vector<double> cameraExpected = valuesOf(cameraPart(cameraPose));
-    std::vector<double> objectExpected = valuesOf(secondPose);
-    for (int i = 0; i < 7; ++i)
-        cameraExpected[size_t(i)] = i < kept ? cameraExpected[size_t(i)] : 0.0;
-    for (int i = 0; i < 8; ++i)
-        objectExpected[size_t(i)] = 8 + i < kept ? objectExpected[size_t(i)] : 0.0;
-    EXPECT_EQ(valuesOf(camera().pose()), cameraExpected);
-    ASSERT_EQ(objects().Count(), kept > 7 ? 1 : 0);
-    if (kept > 7) {
-        EXPECT_EQ(valuesOf(objects().Item(0)->pose()), objectExpected);
+    if (kept < 7) {
+        EXPECT_EQ(services_.messages, QStringList({App::NotSceneDocumentMessage()}));
+        EXPECT_EQ(services_.messageDetails, QStringList({"Test.scene"}));
+        EXPECT_EQ(camera().pose(), cameraPart(secondPose));
+        EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose}));
+        EXPECT_EQ(list().ListCount(), 1);
+        return;
     }
-    EXPECT_EQ(listPaths(), kept > 7 ? QStringList({box.AbsolutePath()}) : QStringList());
+    const bool whole16 = kept == 16;
+    if (kept == 7 || whole16) {
+        EXPECT_EQ(services_.messages, QStringList());
+    } else {
+        EXPECT_EQ(services_.messages, QStringList({App::FileNotExistMessage()}));
+        EXPECT_EQ(services_.messageDetails, QStringList({box.AbsolutePath()}));
+    }
+    EXPECT_EQ(camera().pose(), cameraPart(cameraPose));
+    EXPECT_EQ(objectPoses(), whole16 ? std::vector<Pose>({secondPose}) : std::vector<Pose>());
+    EXPECT_EQ(listPaths(), whole16 ? QStringList({box.AbsolutePath()}) : QStringList());
     expectCameraMode();
 }
 
 INSTANTIATE_TEST_SUITE_P(CutAfter, TruncatedSceneDocument, testing::Values(0, 3, 7, 8, 11, 15, 16));
+
+// Opened over a scene of two objects, a file that is no scene document says
+// so, naming it, and leaves both objects, the camera and the selection.
+TEST_F(SceneDocumentTest, AFileThatIsNoSceneDocumentIsSaidAndChangesNothing)
+{
+    QFile model(QStringLiteral(ORVANTIS_CORPUS_DIR "/quesa__SDK__Models__Test__Geometry__Box.3dmf"));
+    ASSERT_TRUE(model.open(QIODevice::ReadOnly));
+    QByteArray noise(2048, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    addObject(boxFile(), firstPose);
+    addObject(boxFile(), secondPose);
+    camera().setPose(cameraPart(thirdPose));
+    list().SetListIndex(1);
+    for (const QByteArray& bytes : {QByteArray(), noise, model.readAll()}) {
+        services_.messages.clear();
+        services_.messageDetails.clear();
+        openBytes(bytes);
+        EXPECT_EQ(services_.messages, QStringList({App::NotSceneDocumentMessage()}));
+        EXPECT_EQ(services_.messageDetails, QStringList({"Test.scene"}));
+        EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose, secondPose}));
+        EXPECT_EQ(list().ListCount(), 2);
+        EXPECT_EQ(camera().pose(), cameraPart(thirdPose));
+        EXPECT_EQ(list().ListIndex(), 1);
+        EXPECT_EQ(window().selectedObject_(), objects().Item(1));
+    }
+}
 
 TEST_F(SceneDocumentTest, APathHoldingEqualsSignsAndBlanksIsFoundAgain)
 {
@@ -235,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, FailingRecords, testing::Values(1, 3, 4, 50));
 TEST_F(SceneDocumentTest, AMillionLinesAreReadWithFourMessages)
 {
     addObject(boxFile(), firstPose);
-    openBytes(QByteArray("OBJECT_0_PATH = /no/such/file.3dmf\n").repeated(1000000));
+    openBytes((documentLines(cameraPose, {}).join('\n') + '\n').toUtf8() +
+              QByteArray("OBJECT_0_PATH = /no/such/file.3dmf\n").repeated(1000000 - 7));
     EXPECT_EQ(services_.messages,
               QStringList({App::FileNotExistMessage(), App::FileNotExistMessage(), App::FileNotExistMessage(),
                            App::MoreObjectsNotLoadedMessage()}));
@@ -249,7 +290,8 @@ TEST_F(SceneDocumentTest, BinaryGarbageIsReadWithoutHarm)
     QRandomGenerator random(1234);
     QByteArray garbage(4 << 20, '\0');
     random.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
-    openBytes(garbage);
+    // Behind a camera block, so that the records are read.
+    openBytes((documentLines(cameraPose, {}).join('\n') + '\n').toUtf8() + garbage);
     EXPECT_LE(services_.messages.size(), 5);
     EXPECT_EQ(objects().Count(), list().ListCount());
     for (double value : valuesOf(camera().pose()))

@@ -39,11 +39,12 @@ ScriptedServices::DialogScript ScriptedServices::press(const QString& buttonText
     };
 }
 
-void ScriptedServices::MsgBox(const QString& text)
+void ScriptedServices::MsgBox(const QString& text, const QString& details)
 {
     QMutexLocker lock(&recordMutex);
     calls << QStringLiteral("MsgBox: ") + text;
     messages << text;
+    messageDetails << details;
 }
 
 void ScriptedServices::Beep()

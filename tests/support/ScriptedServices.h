@@ -28,8 +28,10 @@ public:
     // "GetOpenFolderItem: filter", "GetSaveFolderItem: filter, name",
     // "SelectColor: prompt", "ShowURL: url", "runModal".
     QStringList calls;
-    // The texts of the message boxes, in order.
+    // The texts of the message boxes, in order, and what each showed under its
+    // text (empty for none).
     QStringList messages;
+    QStringList messageDetails;
     QStringList urls;
     // The colour each colour chooser started from, in order.
     QList<QColor> colorStarts;
@@ -46,7 +48,7 @@ public:
     // A script that clicks the dialog's button with this text.
     static DialogScript press(const QString& buttonText);
 
-    void MsgBox(const QString& text) override;
+    void MsgBox(const QString& text, const QString& details) override;
     void Beep() override;
     void BringToFront() override;
     std::optional<FolderItem> GetOpenFolderItem(const QString& filter) override;
