@@ -10,6 +10,7 @@
 #include "Rb3DSpace.h"
 #include "SceneDocument.h"
 #include "SceneModel.h"
+#include "Services.h"
 
 #include <QPointer>
 
@@ -28,6 +29,15 @@ QString questionAbout(const FolderItem& file)
     if (const qsizetype at = question.indexOf(placeholder); at >= 0)
         question.replace(at, placeholder.size(), file.Name());
     return question;
+}
+
+// A file's reading, off the user-interface thread: a heavy model may take
+// seconds, which the person may cancel.
+SceneModel::ReadRunner readInBackground(const FolderItem& file)
+{
+    return [name = file.Name()](std::function<void()> read) {
+        return Services::current().runInBackground(std::move(read), name);
+    };
 }
 
 // The message for a file that gave no object.
@@ -73,8 +83,10 @@ void App::open3DMFDocument(const std::optional<FolderItem>& item)
     const QPointer<MainWindow> window = MainWindow::instance();
     if (!item || !item->Exists()) {
         displayMessage(FileNotExistMessage(), item ? item->Name() : QString());
-    } else if (const SceneModel::Added added = window->scene().addObject(*item); !added.object) {
-        displayMessage(messageFor(*added.error), detailsFor(item->Name(), *added.error));
+    } else if (const SceneModel::Added added = window->scene().addObject(*item, readInBackground(*item));
+               !added.object) {
+        if (added.error)
+            displayMessage(messageFor(*added.error), detailsFor(item->Name(), *added.error));
     } else {
         const std::shared_ptr<Object3D>& object = added.object;
         object->SetBounds(object->ComputeBounds());

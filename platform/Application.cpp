@@ -7,8 +7,10 @@
 #include "Thread.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -108,6 +110,8 @@ int Application::run(const QStringList& documents)
     pendingDocuments_ += documents;
     guarded([this] { Event_Open(); });
     opened_ = true;
+    if (!pendingDocuments_.isEmpty())
+        waitForAWindowOnScreen();
     deliverPendingDocuments();
     // Quit may have come already, while Event_Open or a document was handled.
     const int status = quitRequested_ ? exitStatus_ : QCoreApplication::exec();
@@ -148,6 +152,25 @@ void Application::openDocument(const QString& path)
     pendingDocuments_ << path;
     if (opened_)
         deliverPendingDocuments();
+}
+
+// The person sees the program before a document, which may take long to
+// read, is opened: when a window is shown, until it is on the screen (a second
+// at most, and not past a quit).
+void Application::waitForAWindowOnScreen()
+{
+    auto shownWindows = [] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::count_if(windows.begin(), windows.end(), [](const QWindow* w) { return w->isVisible(); });
+    };
+    auto onScreen = [] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isExposed(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (shownWindows() > 0 && !onScreen() && !quitRequested_ && clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void Application::deliverPendingDocuments()

@@ -51,9 +51,9 @@ public:
     virtual bool Event_HandleAppleEvent(const QString& eventClass, const QString& eventId);
     virtual bool Event_UnhandledException(const RuntimeException* exception);
 
-    // Raises Event_Open, then hands over `documents` (paths), then runs the event
-    // loop until Quit (if Quit has not come yet); then raises Event_Close. Gives
-    // the exit status.
+    // Raises Event_Open, then hands over `documents` (paths), once a window that
+    // Event_Open showed is on the screen; then runs the event loop until Quit
+    // (if Quit has not come yet); then raises Event_Close. Gives the exit status.
     int run(const QStringList& documents);
     // Ends the event loop (every nested one too).
     void Quit();
@@ -95,6 +95,7 @@ public:
 
 private:
     template <typename Work> void guarded(Work work);
+    void waitForAWindowOnScreen();
     void deliverPendingDocuments();
     void endRun(int status);
 

@@ -7,15 +7,23 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -38,6 +46,36 @@ QWidget* frontWindow()
             return window;
     return nullptr;
 }
+
+// While it lives, the person's input reaches no window but `open`'s.
+class InputBlocker : public QObject {
+public:
+    InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QPointer<QWidget> open;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Close:
+        case QEvent::Drop: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return !(open && widget && (widget == open || open->isAncestorOf(widget)));
+        }
+        default:
+            return false;
+        }
+    }
+};
 
 }  // namespace
 
@@ -149,6 +187,44 @@ void QtServices::runModal(QDialog* dialog, QWidget* parent)
         dialog->setWindowModality(Qt::ApplicationModal);
     }
     dialog->exec();
+}
+
+bool QtServices::runInBackground(std::function<void()> work, const QString& what)
+{
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([work = std::move(work), done] {
+        work();
+        *done = true;
+    }).detach();
+
+    InputBlocker blocker;
+    QEventLoop loop;
+    bool cancelled = false;
+    std::unique_ptr<QProgressDialog> progress;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (*done) {
+            loop.quit();
+        } else if (!progress && clock.elapsed() >= 500) {
+            progress = std::make_unique<QProgressDialog>(frontWindow());
+            progress->setWindowTitle(ApplicationNameMBS());
+            progress->setLabelText(what);
+            progress->setRange(0, 0);
+            progress->setWindowModality(Qt::ApplicationModal);
+            QObject::connect(progress.get(), &QProgressDialog::canceled, &loop, [&] {
+                cancelled = true;
+                loop.quit();
+            });
+            blocker.open = progress.get();
+            progress->show();
+        }
+    });
+    look.start(10);
+    loop.exec();
+    // Ended otherwise (the program quits): given up as well.
+    return !cancelled && *done;
 }
 
 ModifierKeys modifierKeysFrom(Qt::KeyboardModifiers modifiers)

@@ -21,6 +21,7 @@ public:
     ModifierKeys modifierKeys() override;
     QSize mainScreenSize() override;
     void runModal(QDialog* dialog, QWidget* parent) override;
+    bool runInBackground(std::function<void()> work, const QString& what) override;
 };
 
 // The frame of a dialog shown on its own (a sheet has none): a title bar whose

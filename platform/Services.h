@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -55,4 +56,9 @@ public:
     // Shows the dialog modally, within `parent` when there is one, and returns
     // when it is closed or hidden; its own handlers run meanwhile.
     virtual void runModal(QDialog* dialog, QWidget* parent) = 0;
+    // Runs `work` on a thread of its own and waits for it, the windows being
+    // drawn meanwhile but taking no input; from half a second on a progress
+    // dialog shows `what` and lets the person cancel. True when the work was
+    // done; false when it was cancelled (the work then ends unheeded).
+    virtual bool runInBackground(std::function<void()> work, const QString& what) = 0;
 };

@@ -3,6 +3,7 @@
 #include "io/Reader3DMF.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 Q_LOGGING_CATEGORY(readerLog, "orvantis.reader", QtCriticalMsg)
 
@@ -48,20 +49,35 @@ QString SceneModel::objectName(int index) const
     return index >= 0 && index < objectCount() ? sources_[size_t(index)].name : QString();
 }
 
-SceneModel::Added SceneModel::addObject(const FolderItem& file)
+SceneModel::Added SceneModel::addObject(const FolderItem& file, const ReadRunner& run)
 {
     if (!file.Exists())
         return {nullptr, ReadError{ReadError::Kind::FileMissing, QStringLiteral("no such file")}};
     const QString path = file.AbsolutePath();
-    emit readStarted(path);
-    const tmf::ReadResult result = tmf::readFile(QFile::encodeName(path).toStdString());
-    emit readFinished();
-    for (const std::string& warning : result.warnings)
-        qCWarning(readerLog).noquote() << path << ":" << QString::fromStdString(warning);
-    if (!result.model)
-        return {nullptr, readErrorOf(result)};
+    const QFileInfo state(path);
+    const ReadGeometry known = readGeometry_.value(path);
+    std::shared_ptr<const model::Model> model;
+    if (known.modified == state.lastModified() && known.size == state.size())
+        model = known.model.lock();
+    if (!model) {
+        emit readStarted(path);
+        auto result = std::make_shared<tmf::ReadResult>();
+        auto read = [result, nativePath = QFile::encodeName(path).toStdString()] {
+            *result = tmf::readFile(nativePath);
+        };
+        const bool done = run ? run(read) : (read(), true);
+        emit readFinished();
+        if (!done)
+            return {};
+        for (const std::string& warning : result->warnings)
+            qCWarning(readerLog).noquote() << path << ":" << QString::fromStdString(warning);
+        if (!result->model)
+            return {nullptr, readErrorOf(*result)};
+        model = result->model;
+        readGeometry_.insert(path, {state.lastModified(), state.size(), model});
+    }
     auto object = std::make_shared<Object3D>();
-    object->addModel(result.model);
+    object->addModel(model);
     object->SetRenderBackFaces(backFacesRendered_);
     objects_->Append(object);
     sources_.push_back({path, file.Name()});

@@ -7,10 +7,13 @@
 #include "ReadError.h"
 #include "ViewLook.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,11 +34,15 @@ Q_DECLARE_LOGGING_CATEGORY(readerLog)
 class SceneModel : public QObject {
     Q_OBJECT
 public:
-    // What adding a file gave: the new object, or why there is none.
+    // What adding a file gave: the new object, or why there is none; neither
+    // when the reading was given up.
     struct Added {
         std::shared_ptr<Object3D> object;
         std::optional<ReadError> error;
     };
+    // Runs a file's reading, which may take long, wherever it likes (on another
+    // thread, say) and answers whether it was done: false when it was given up.
+    using ReadRunner = std::function<bool(std::function<void()> read)>;
 
     explicit SceneModel(QObject* parent = nullptr);
 
@@ -52,9 +59,12 @@ public:
     QString objectName(int index) const;
 
     // Reads the 3DMF file and appends it as a new object that renders its back
-    // faces as backFacesRendered() says. Nothing is added when it cannot be read.
-    // Raises readStarted() and readFinished() around the reading.
-    Added addObject(const FolderItem& file);
+    // faces as backFacesRendered() says. Nothing is added when it cannot be read,
+    // or when `run` gives the reading up; without `run` it reads at once. A file
+    // that an object of the scene was read from, unchanged since, is not read
+    // again: the new object shares its geometry. Raises readStarted() and
+    // readFinished() around a reading.
+    Added addObject(const FolderItem& file, const ReadRunner& run = {});
     // Removes object `index` (later ones move down by one) and selects the
     // camera. Out of range: nothing.
     void removeObject(int index);
@@ -108,6 +118,14 @@ private:
     std::shared_ptr<Object3D> camera_ = std::make_shared<Object3D>();
     std::shared_ptr<Group3D> objects_ = std::make_shared<Group3D>();
     std::vector<Source> sources_;  // one per object, in the same order
+    // The geometry read from each file, while an object holds it, with the
+    // file's state when it was read.
+    struct ReadGeometry {
+        QDateTime modified;
+        qint64 size = 0;
+        std::weak_ptr<const model::Model> model;
+    };
+    QHash<QString, ReadGeometry> readGeometry_;
     std::shared_ptr<Element3D> selected_;
     Pose cameraStartPose_;
     std::shared_ptr<ViewLook> look_ = std::make_shared<ViewLook>();

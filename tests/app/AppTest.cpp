@@ -2,6 +2,7 @@
 #include "CheckForUpdateThread.h"
 #include "FileTypes.h"
 #include "LocalHttpServer.h"
+#include "MainWindow.h"
 #include "QtPrinting.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <csignal>
 
@@ -26,6 +28,18 @@ public:
     void openSceneDocument(const std::optional<FolderItem>& item) override
     {
         opened << "scene " + item->Name();
+    }
+};
+
+// The application noting whether the main window was on the screen when a
+// document came.
+class ScreenNotingApp : public App {
+public:
+    std::vector<bool> windowOnScreen;
+    void open3DMFDocument(const std::optional<FolderItem>&) override
+    {
+        windowOnScreen.push_back(MainWindow::instance()->windowHandle()->isExposed());
+        quitApplication();
     }
 };
 
@@ -264,6 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
                          [](App& app) { EXPECT_TRUE(app.Event_HandleAppleEvent("aevt", "quit")); }},
                     Road{"QuitMenuItem", [](App& app) { EXPECT_TRUE(app.HandleMenuItem("AppleQuit")); }}),
     [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
+
+// A document named at launch, which may take long to read, opens once the
+// person sees the main window.
+using LaunchWithDocument = AppFixture<ScreenNotingApp>;
+
+TEST_F(LaunchWithDocument, OpensOnceTheMainWindowIsOnTheScreen)
+{
+    QFile document(preferencesFolder_.filePath("Box.3dmf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    endRunAnywayAfterTenSeconds();
+    app_.run({document.fileName()});
+    EXPECT_EQ(app_.windowOnScreen, std::vector<bool>({true}));
+}
 
 TEST_F(AppEvents, DocumentsOnTheCommandLineOpenAfterThePreferencesAreLoaded)
 {

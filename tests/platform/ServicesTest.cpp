@@ -12,19 +12,24 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -224,6 +229,62 @@ TEST(MessageBox, ShowsTheDetailsUnderTheText)
     QtServices().MsgBox("The 3D object could not be created.", "Box.3dmf\nnot a 3DMF file");
     EXPECT_EQ(text, "The 3D object could not be created.");
     EXPECT_EQ(details, "Box.3dmf\nnot a 3DMF file");
+}
+
+// Work that ends soon is waited for without a dialog.
+TEST(Background, WorkThatEndsSoonShowsNoDialog)
+{
+    std::atomic<bool> ran = false;
+    bool dialogShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { dialogShown |= QApplication::activeModalWidget() != nullptr; });
+    watch.start(5);
+    EXPECT_TRUE(QtServices().runInBackground([&ran] { ran = true; }, "Box.3dmf"));
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(dialogShown);
+}
+
+// Long work shows, from half a second on, a dialog naming it; cancelled, the
+// wait ends at once, the work going on unheeded. Meanwhile the windows take no
+// input but the dialog's.
+TEST(Background, LongWorkShowsADialogThatCancelsTheWait)
+{
+    QPushButton other("Other");
+    other.show();
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QTimer::singleShot(100, [&other] { QTest::mouseClick(&other, Qt::LeftButton); });
+    QString shownText;
+    qint64 shownAfter = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            shownText = progress->labelText();
+            shownAfter = clock.elapsed();
+            QPushButton* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
+        }
+    });
+    watch.start(5);
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(5000, [release] { *release = true; });  // should the dialog never come
+    const bool done = QtServices().runInBackground(
+        [release] {
+            while (!*release)
+                QThread::msleep(5);
+        },
+        "Heavy.3dmf");
+    const qint64 waited = clock.elapsed();
+    *release = true;
+    EXPECT_FALSE(done);
+    EXPECT_EQ(shownText, "Heavy.3dmf");
+    EXPECT_GE(shownAfter, 500);
+    EXPECT_LT(waited, shownAfter + 1000);
+    EXPECT_EQ(clicks, 0);
 }
 
 // Runs `work` with PATH holding only `folder` and no BROWSER set.

@@ -189,6 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
+// The reading runs in the background under the file's name; cancelled, it
+// adds nothing and says nothing.
+TEST_F(AddObject, AReadingCancelledAddsNothingAndSaysNothing)
+{
+    services_.backgroundAnswers = {false};
+    app_.open3DMFDocument(boxFile(QStringLiteral("Heavy.3dmf")));
+    EXPECT_EQ(services_.backgroundWork, QStringList({"Heavy.3dmf"}));
+    EXPECT_EQ(objects().Count(), 0);
+    EXPECT_EQ(list().ListCount(), 0);
+    EXPECT_EQ(services_.messages, QStringList());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(field("XPositionEditField").text(), "0") << "the fields are refreshed all the same";
+}
+
 TEST_F(AddObject, TheBusyCursorOfTheReadIsGoneAtTheQuestionAndAfterEveryRoad)
 {
     services_.dialogScripts.push_back([](QDialog& dialog) {

@@ -3,6 +3,7 @@
 #include "SceneFiles.h"
 #include "SceneModel.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,58 @@ TEST_F(SceneModelTest, AddingAppendsTheObjectWithItsFileAndTheBackFaceSetting)
     EXPECT_NEAR(second->ComputeBounds()->Radius, std::sqrt(14.0), 0.2 * std::sqrt(14.0));
     EXPECT_EQ(scene_.object(2), nullptr);
     EXPECT_EQ(scene_.objectPath(-1), QString());
+}
+
+// A file added again is read once, its objects sharing the geometry; changed
+// on disk, or no longer held by any object, it is read anew.
+TEST_F(SceneModelTest, AFileAddedAgainIsReadOnceAndItsGeometryShared)
+{
+    const FolderItem box = files_.box();
+    Signals signals_(scene_);
+    const std::shared_ptr<Object3D> first = add(box);
+    const std::shared_ptr<Object3D> second = add(box);
+    EXPECT_EQ(signals_.said, QStringList({"read", "read done", "added 0", "added 1"}));
+    ASSERT_EQ(first->models().size(), 1u);
+    EXPECT_EQ(second->models(), first->models());
+    EXPECT_NE(second, first);
+
+    QFile file(box.AbsolutePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    std::shared_ptr<Object3D> changed = add(box);
+    EXPECT_NE(changed->models(), first->models());
+
+    scene_.clear();
+    changed.reset();
+    signals_.said.clear();
+    add(box);
+    EXPECT_EQ(signals_.said.first(), "read") << "no object holds the geometry any more";
+}
+
+// The reading may run elsewhere; given up, it adds nothing and says no error.
+TEST_F(SceneModelTest, AReadingGivenUpAddsNothing)
+{
+    const FolderItem box = files_.box();
+    int runs = 0;
+    const SceneModel::Added givenUp = scene_.addObject(box, [&runs](const std::function<void()>&) {
+        ++runs;
+        return false;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(givenUp.object);
+    EXPECT_FALSE(givenUp.error);
+    EXPECT_EQ(scene_.objectCount(), 0);
+
+    const SceneModel::Added done = scene_.addObject(box, [&runs](const std::function<void()>& read) {
+        ++runs;
+        read();
+        return true;
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(done.object);
+    EXPECT_EQ(scene_.objectCount(), 1);
 }
 
 TEST_F(SceneModelTest, TheBackFaceSettingReachesEveryObject)
@@ -148,6 +201,7 @@ TEST_F(SceneModelTest, ReaderWarningsAreLoggedOnlyWhenTheRulesAskForThem)
     EXPECT_EQ(logged, QStringList());
 
     QLoggingCategory::setFilterRules(QStringLiteral("orvantis.reader.warning=true"));
+    scene_.clear();  // so that the file is read again
     add(repaired);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);

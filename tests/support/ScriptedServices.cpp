@@ -107,3 +107,14 @@ void ScriptedServices::runModal(QDialog* dialog, QWidget* parent)
         dialog->hide();
     }
 }
+
+bool ScriptedServices::runInBackground(std::function<void()> work, const QString& what)
+{
+    backgroundWork << what;
+    const bool done = backgroundAnswers.empty() || backgroundAnswers.front();
+    if (!backgroundAnswers.empty())
+        backgroundAnswers.pop_front();
+    if (done)
+        work();
+    return done;
+}

@@ -42,6 +42,11 @@ public:
     std::deque<std::optional<FolderItem>> saveAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<DialogScript> dialogScripts;
+    // Whether each work run in the background is done (true) or cancelled
+    // (false; it is then not run); an empty queue lets it be done.
+    std::deque<bool> backgroundAnswers;
+    // What each work run in the background said it was, in order.
+    QStringList backgroundWork;
     ModifierKeys modifiers;
     QSize screenSize{1920, 1080};
 
@@ -58,6 +63,7 @@ public:
     ModifierKeys modifierKeys() override { return modifiers; }
     QSize mainScreenSize() override { return screenSize; }
     void runModal(QDialog* dialog, QWidget* parent) override;
+    bool runInBackground(std::function<void()> work, const QString& what) override;
 
 private:
     Services* previous_;
