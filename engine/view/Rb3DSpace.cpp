@@ -61,6 +61,7 @@ struct Rb3DSpace::Impl {
     QTimer dragRepeat;
     QElapsedTimer dragClock;  // since the press
     qint64 dragSteps = 0;     // delivered since the press
+    bool holdingFrames = false;  // while repeats are made up: only the last one draws
     bool glErrorReported = false;
 
     bool acceptsFile(const QString& path) const
@@ -118,6 +119,8 @@ void Rb3DSpace::Update()
     // window now draws and shows this one before the next value can be set;
     // the request that update() posted would only compose the same frame again.
     update();
+    if (d->holdingFrames)
+        return;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window(), &request);
     QCoreApplication::removePostedEvents(window(), QEvent::UpdateRequest);
@@ -249,14 +252,17 @@ void Rb3DSpace::mouseMoveEvent(QMouseEvent* e)
 
 // While the mouse rests the drag goes by the clock: every step owed since the
 // press is delivered, however late the repeat comes (a heavy scene takes long
-// to draw), so the motion keeps its pace.
+// to draw), so the motion keeps its pace; the view draws the last one.
 void Rb3DSpace::repeatDrag()
 {
     const qint64 owed = d->dragClock.elapsed() / kDragRepeatMs;
     const qint64 steps = std::min(owed - d->dragSteps, kMostDragStepsAtOnce);
     d->dragSteps = std::max(d->dragSteps, owed);
-    for (qint64 i = 0; i < steps && d->dragging && MouseDrag; ++i)
+    for (qint64 i = 0; i < steps && d->dragging && MouseDrag; ++i) {
+        d->holdingFrames = i + 1 < steps;
         MouseDrag(d->dragPoint.x(), d->dragPoint.y());
+    }
+    d->holdingFrames = false;
 }
 
 void Rb3DSpace::mouseReleaseEvent(QMouseEvent* e)

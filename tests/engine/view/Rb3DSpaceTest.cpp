@@ -219,9 +219,16 @@ TEST_F(Mouse, DragRepeatsWhileRestingFollowsMovesAndStopsAtRelease)
 }
 
 // A heavy scene holds the event loop while it draws: the drag keeps the
-// clock's pace all the same, the repeats missed coming with the late one.
+// clock's pace all the same, the repeats missed coming with the late one, and
+// the view draws only the last of them.
 TEST_F(Mouse, DragKeepsTheClocksPaceWhileDrawingHoldsTheLoop)
 {
+    int frames = 0;
+    QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    view.MouseDrag = [this](int x, int y) {
+        drags.push_back({x, y});
+        view.Update();
+    };
     QElapsedTimer clock;
     clock.start();
     sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, {10, 12});
@@ -235,6 +242,7 @@ TEST_F(Mouse, DragKeepsTheClocksPaceWhileDrawingHoldsTheLoop)
     sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 12});
     EXPECT_GE(qint64(drags.size()), lastLook / 16 - 1) << "after " << lastLook << " ms";
     EXPECT_LE(qint64(drags.size()), end / 16 + 1) << "after " << end << " ms";
+    EXPECT_LE(frames, 8 + 2) << "one frame for each turn of the event loop";
 }
 
 namespace {
