@@ -33,11 +33,9 @@ QString questionAbout(const FolderItem& file)
 
 // A file's reading, off the user-interface thread: a heavy model may take
 // seconds, which the person may cancel.
-SceneModel::ReadRunner readInBackground(const FolderItem& file)
+bool readInBackground(std::function<void()> read, const QString& fileName)
 {
-    return [name = file.Name()](std::function<void()> read) {
-        return Services::current().runInBackground(std::move(read), name);
-    };
+    return Services::current().runInBackground(std::move(read), fileName);
 }
 
 // The message for a file that gave no object.
@@ -83,7 +81,7 @@ void App::open3DMFDocument(const std::optional<FolderItem>& item)
     const QPointer<MainWindow> window = MainWindow::instance();
     if (!item || !item->Exists()) {
         displayMessage(FileNotExistMessage(), item ? item->Name() : QString());
-    } else if (const SceneModel::Added added = window->scene().addObject(*item, readInBackground(*item));
+    } else if (const SceneModel::Added added = window->scene().addObject(*item, readInBackground);
                !added.object) {
         if (added.error)
             displayMessage(messageFor(*added.error), detailsFor(item->Name(), *added.error));
@@ -128,7 +126,8 @@ void App::openSceneDocument(const std::optional<FolderItem>& item)
     }
     RecordFailures failures;
     const SceneDocumentRead read = readSceneDocument(
-        scene(), *stream, [&failures](const RecordFailure& failure) { failures.report(failure); });
+        scene(), *stream, [&failures](const RecordFailure& failure) { failures.report(failure); },
+        readInBackground);
     if (read == SceneDocumentRead::NotASceneDocument) {
         displayMessage(NotSceneDocumentMessage(), item->Name());
         return;

@@ -120,7 +120,8 @@ void writeSceneDocument(const SceneModel& scene, TextOutputStream& stream)
 }
 
 SceneDocumentRead readSceneDocument(SceneModel& scene, TextInputStream& stream,
-                                    const std::function<void(const RecordFailure&)>& failed)
+                                    const std::function<void(const RecordFailure&)>& failed,
+                                    const SceneModel::ReadRunner& run)
 {
     SceneDocumentReader reader(stream);
     const QStringList cameraLines = reader.readLines(int(cameraKeys.size()));
@@ -138,13 +139,15 @@ SceneDocumentRead readSceneDocument(SceneModel& scene, TextInputStream& stream,
         }
         const std::optional<FolderItem> file = GetFolderItem(path);
         const SceneModel::Added added =
-            file ? scene.addObject(*file)
+            file ? scene.addObject(*file, run)
                  : SceneModel::Added{nullptr,
                                      ReadError{ReadError::Kind::FileMissing, QStringLiteral("no path")}};
         if (added.object)
             reader.setPose(*added.object, record.mid(1));
-        else
+        else if (added.error)
             failed({path, *added.error});
+        else
+            break;  // given up
     }
     scene.selectCamera();
     return reader.sawInvalidValue() ? SceneDocumentRead::ReadWithValuesIgnored : SceneDocumentRead::Read;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ReadError.h"
+#include "SceneModel.h"
 
 #include <QString>
 
 #include <functional>
 
-class SceneModel;
 class TextInputStream;
 class TextOutputStream;
 
@@ -40,6 +40,9 @@ enum class SceneDocumentRead {
 // goes to `failed`, and the reading goes on with the next record; a last record
 // that the document cuts off goes there as a missing file and adds nothing. A
 // number that is not finite leaves its component as it was, an orientation of
-// zero the whole orientation (for a new object, none).
+// zero the whole orientation (for a new object, none). The objects' files are
+// read through `run` (SceneModel::addObject); a reading given up ends the
+// document's reading there, the objects read before it staying.
 SceneDocumentRead readSceneDocument(SceneModel& scene, TextInputStream& stream,
-                                    const std::function<void(const RecordFailure&)>& failed);
+                                    const std::function<void(const RecordFailure&)>& failed,
+                                    const SceneModel::ReadRunner& run = {});

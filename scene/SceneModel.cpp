@@ -65,7 +65,7 @@ SceneModel::Added SceneModel::addObject(const FolderItem& file, const ReadRunner
         auto read = [result, nativePath = QFile::encodeName(path).toStdString()] {
             *result = tmf::readFile(nativePath);
         };
-        const bool done = run ? run(read) : (read(), true);
+        const bool done = run ? run(read, file.Name()) : (read(), true);
         emit readFinished();
         if (!done)
             return {};

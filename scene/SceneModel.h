@@ -40,9 +40,10 @@ public:
         std::shared_ptr<Object3D> object;
         std::optional<ReadError> error;
     };
-    // Runs a file's reading, which may take long, wherever it likes (on another
-    // thread, say) and answers whether it was done: false when it was given up.
-    using ReadRunner = std::function<bool(std::function<void()> read)>;
+    // Runs the reading of the file named `fileName`, which may take long,
+    // wherever it likes (on another thread, say) and answers whether it was
+    // done: false when it was given up.
+    using ReadRunner = std::function<bool(std::function<void()> read, const QString& fileName)>;
 
     explicit SceneModel(QObject* parent = nullptr);
 

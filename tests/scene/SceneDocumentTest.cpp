@@ -217,6 +217,24 @@ TEST_F(SceneDocumentTest, AFileThatIsNoSceneDocumentIsSaidAndChangesNothing)
     }
 }
 
+// Each object's file is read in the background; a reading cancelled ends the
+// document's reading there, the objects before it staying, and says nothing.
+TEST_F(SceneDocumentTest, AReadingCancelledEndsTheDocumentsReading)
+{
+    const FolderItem a = boxFile(QStringLiteral("A.3dmf"));
+    const FolderItem b = boxFile(QStringLiteral("B.3dmf"));
+    const FolderItem c = boxFile(QStringLiteral("C.3dmf"));
+    services_.backgroundAnswers = {true, false};
+    openLines(documentLines(
+        cameraPose,
+        {{a.AbsolutePath(), firstPose}, {b.AbsolutePath(), secondPose}, {c.AbsolutePath(), thirdPose}}));
+    EXPECT_EQ(services_.backgroundWork, QStringList({"A.3dmf", "B.3dmf"}));
+    EXPECT_EQ(services_.messages, QStringList());
+    EXPECT_EQ(objectPoses(), std::vector<Pose>({firstPose}));
+    EXPECT_EQ(listPaths(), QStringList({a.AbsolutePath()}));
+    expectCameraMode();
+}
+
 TEST_F(SceneDocumentTest, APathHoldingEqualsSignsAndBlanksIsFoundAgain)
 {
     const FolderItem box = boxFile(QStringLiteral("a=b = c.3dmf"));

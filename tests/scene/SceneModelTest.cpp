@@ -106,20 +106,23 @@ TEST_F(SceneModelTest, AReadingGivenUpAddsNothing)
 {
     const FolderItem box = files_.box();
     int runs = 0;
-    const SceneModel::Added givenUp = scene_.addObject(box, [&runs](const std::function<void()>&) {
-        ++runs;
-        return false;
-    });
+    const SceneModel::Added givenUp =
+        scene_.addObject(box, [&runs](const std::function<void()>&, const QString& name) {
+            ++runs;
+            EXPECT_EQ(name, "Box.3dmf");
+            return false;
+        });
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(givenUp.object);
     EXPECT_FALSE(givenUp.error);
     EXPECT_EQ(scene_.objectCount(), 0);
 
-    const SceneModel::Added done = scene_.addObject(box, [&runs](const std::function<void()>& read) {
-        ++runs;
-        read();
-        return true;
-    });
+    const SceneModel::Added done =
+        scene_.addObject(box, [&runs](const std::function<void()>& read, const QString&) {
+            ++runs;
+            read();
+            return true;
+        });
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(done.object);
     EXPECT_EQ(scene_.objectCount(), 1);
