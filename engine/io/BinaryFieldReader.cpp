@@ -9,6 +9,47 @@
 
 namespace tmf {
 
+namespace {
+
+using Shorts8 = uint16_t __attribute__((vector_size(16)));
+using Words8 = uint32_t __attribute__((vector_size(32)));
+
+// Reads n 16-bit words of either byte order at p into out, eight at a time in
+// vector registers.
+void widenShorts(const uint8_t* p, uint32_t* out, size_t n, bool little)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Shorts8 w;
+        std::memcpy(&w, p + 2 * i, sizeof w);
+        if (!little)
+            w = Shorts8(w << 8 | w >> 8);
+        const Words8 wide = __builtin_convertvector(w, Words8);
+        std::memcpy(out + i, &wide, sizeof wide);
+    }
+    for (; i < n; ++i)
+        out[i] = bytes::load16(p + 2 * i, little);
+}
+
+// Reads n 32-bit words of either byte order at p into out.
+void copyWords(const uint8_t* p, uint32_t* out, size_t n, bool little)
+{
+    size_t i = 0;
+    for (; i + 8 <= n && !little; i += 8) {
+        Words8 w;
+        std::memcpy(&w, p + 4 * i, sizeof w);
+        w = w << 24 | (w & 0xFF00) << 8 | (w >> 8 & 0xFF00) | w >> 24;
+        std::memcpy(out + i, &w, sizeof w);
+    }
+    if (little)
+        std::memcpy(out + i, p + 4 * i, 4 * (n - i));
+    else
+        for (; i < n; ++i)
+            out[i] = bytes::load32(p + 4 * i, little);
+}
+
+}  // namespace
+
 void BinaryFieldReader::reset(size_t begin, size_t end)
 {
     FieldReader::reset();
@@ -121,11 +162,9 @@ void BinaryFieldReader::uints(uint32_t* out, size_t n, unsigned width)
             for (size_t i = begin; i < end; ++i)
                 out[i] = p[i];
         else if (width == 2)
-            for (size_t i = begin; i < end; ++i)
-                out[i] = bytes::load16(p + 2 * i, little);
+            widenShorts(p + 2 * begin, out + begin, end - begin, little);
         else
-            for (size_t i = begin; i < end; ++i)
-                out[i] = bytes::load32(p + 4 * i, little);
+            copyWords(p + 4 * begin, out + begin, end - begin, little);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace tmf {
@@ -39,6 +41,29 @@ private:
     const uint8_t* has_;
     size_t count_;
 };
+
+// Whether any of the n indices at p is `limit` or more, four at a time.
+bool anyAtLeast(const uint32_t* p, size_t n, size_t limit)
+{
+    if (limit > std::numeric_limits<uint32_t>::max())
+        return false;
+    using Four = uint32_t __attribute__((vector_size(16)));
+    const Four bound = Four{} + uint32_t(limit);
+    Four over0{}, over1{};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Four a, b;
+        std::memcpy(&a, p + i, sizeof a);
+        std::memcpy(&b, p + i + 4, sizeof b);
+        over0 |= Four(a >= bound);
+        over1 |= Four(b >= bound);
+    }
+    over0 |= over1;
+    bool any = over0[0] | over0[1] | over0[2] | over0[3];
+    for (; i < n; ++i)
+        any |= p[i] >= limit;
+    return any;
+}
 
 enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2, SeeThrough = 4 };
 
@@ -400,9 +425,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
     }
     std::atomic<bool> broken = false;
     parallelFor(count * per, kCheapGrain, [&](size_t begin, size_t end) {
-        bool any = false;
-        for (size_t i = begin; i < end; ++i)
-            any |= s.indices[i] >= nv;
+        bool any = anyAtLeast(s.indices.data() + begin, end - begin, nv);
         if (anyBad)
             for (size_t i = begin; i < end && !any; ++i)
                 any = flags[s.indices[i]] & BadPosition;

@@ -152,7 +152,7 @@ Obj stripTriMesh(uint32_t points)
 
 TEST_P(Constructs, TriMeshIndexWidthFollowsThePointCount)
 {
-    for (const uint32_t points : {4u, 255u, 256u, 300u}) {
+    for (const uint32_t points : {4u, 255u, 256u, 300u, 70000u}) {
         SCOPED_TRACE(points);
         const auto& m = load({stripTriMesh(points)});
         EXPECT_EQ(m.triangleCount(), points - 2);
