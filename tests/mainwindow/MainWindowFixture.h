@@ -7,6 +7,7 @@
 
 #include "AppFixture.h"
 #include "FileTypes.h"
+#include "Fixtures.h"
 #include "ListBox.h"
 #include "MainWindow.h"
 #include "QtPrinting.h"
@@ -65,19 +66,18 @@ protected:
         return texts;
     }
 
-    // A copy of a file of the shared 3DMF corpus, under `name`, in a folder of the test's own.
-    FolderItem corpusFile(const char* corpusName, const QString& name)
+    // A copy of one of the tests' fixture files, under `name`, in a folder of the test's own.
+    FolderItem fixtureFile(const QString& fixtureName, const QString& name)
     {
         const QString path = documents_.filePath(name);
         QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(ORVANTIS_CORPUS_DIR "/") + QLatin1String(corpusName), path))
-            << corpusName;
+        EXPECT_TRUE(QFile::copy(fixturePath(fixtureName), path)) << fixtureName.toStdString();
         return FolderItem(path);
     }
     // A box from (-3, -2, -1) to (3, 2, 1).
     FolderItem boxFile(const QString& name = QStringLiteral("Box.3dmf"))
     {
-        return corpusFile("quesa__SDK__Models__Test__Geometry__Box.3dmf", name);
+        return fixtureFile(QStringLiteral("Box.3dmf"), name);
     }
     FolderItem textFile(const QString& name, const QByteArray& bytes)
     {

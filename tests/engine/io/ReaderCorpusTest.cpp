@@ -51,7 +51,7 @@ TEST(Corpus, EveryFileReads)
 {
     const auto files = corpusFiles();
     if (files.empty())
-        GTEST_SKIP() << "no corpus at " << ORVANTIS_CORPUS_DIR;
+        GTEST_SKIP() << "no 3DMF corpus; it is expected at " << ORVANTIS_CORPUS_DIR;
     for (const fs::path& path : files) {
         const std::string name = shortName(path);
         SCOPED_TRACE(name);
@@ -110,7 +110,7 @@ TEST(Corpus, KnownFilesDrawWhatTheyHold)
         EXPECT_EQ(r.model->textures.size(), it->second.textures);
     }
     if (found == 0)
-        GTEST_SKIP() << "no corpus at " << ORVANTIS_CORPUS_DIR;
+        GTEST_SKIP() << "no 3DMF corpus; it is expected at " << ORVANTIS_CORPUS_DIR;
 }
 
 }  // namespace
