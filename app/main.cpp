@@ -1,20 +1,27 @@
-// The program's entry: the platform, the document types, the application object
-// and its menu handlers, then the event loop.
+// The program's entry: the platform, the one running instance, the document
+// types, the application object and its menu handlers, then the event loop.
 #include "App.h"
 #include "FileTypes.h"
 #include "Localised.h"
 #include "Menu.h"
 #include "QtApplication.h"
+#include "SingleInstance.h"
 
 int main(int argc, char** argv)
 {
     QtApplication qtApplication(argc, argv);
+    // Every argument names a document to open. When Orvantis runs already,
+    // they go to it, and this launch ends here.
+    const QStringList documents = QCoreApplication::arguments().mid(1);
+    SingleInstance instance(SingleInstance::socketPathForUser());
+    if (instance.handOver(documents))
+        return 0;
     installTranslations(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/../share/orvantis/translations"));
     FileTypes::Initialize();
     App app;
     app.setMenuBar(Menu::instance());
     app.addMenuHandlers();
-    // Every argument names a document to open.
-    return app.run(QCoreApplication::arguments().mid(1));
+    QObject::connect(&instance, &SingleInstance::handedOver, &app, &Application::openHandedOver);
+    return app.run(documents);
 }

@@ -173,12 +173,25 @@ void Application::waitForAWindowOnScreen()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+void Application::openHandedOver(const QStringList& documents)
+{
+    SetFrontmostMBS();
+    for (const QString& path : documents)
+        openDocument(path);
+}
+
 void Application::deliverPendingDocuments()
 {
+    // A document that arrives while one is handled (its question or message
+    // box runs the event loop) waits for it: documents open one after another.
+    if (delivering_)
+        return;
+    delivering_ = true;
     while (!pendingDocuments_.isEmpty()) {
         const std::optional<FolderItem> item = GetFolderItem(pendingDocuments_.takeFirst());
         guarded([this, &item] { Event_OpenDocument(item); });
     }
+    delivering_ = false;
 }
 
 void Application::handleQuitRequest()

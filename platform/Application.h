@@ -86,8 +86,11 @@ public:
     void setMenuBar(std::shared_ptr<MenuBar> bar) { menuBar_ = std::move(bar); }
 
     // Entry points of the platform. A document to open: held until Event_Open
-    // has run.
+    // has run, and until the document before it has been handled.
     void openDocument(const QString& path);
+    // Documents that a later launch handed over (SingleInstance): the
+    // application comes to the front, then opens each as a document.
+    void openHandedOver(const QStringList& documents);
     // A quit request of the system or the session: Event_HandleAppleEvent("aevt", "quit").
     void handleQuitRequest();
     // Called inside a catch block: reports the exception being handled.
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<QuitSignals> quitSignals_;
     QStringList pendingDocuments_;
     bool opened_ = false;
+    bool delivering_ = false;
     bool quitRequested_ = false;
     int exitStatus_ = 0;
 };

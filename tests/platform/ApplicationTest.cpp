@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "QtPrinting.h"
+#include "ScriptedServices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,9 +29,13 @@ public:
 
     void Event_Open() override { events << "Open"; }
     void Event_Close() override { events << "Close"; }
+    std::function<void()> onOpenDocument;
+
     void Event_OpenDocument(const std::optional<FolderItem>& item) override
     {
         events << "OpenDocument " + (item ? item->Name() : QStringLiteral("none"));
+        if (onOpenDocument)
+            onOpenDocument();
     }
     bool Event_HandleAppleEvent(const QString& eventClass, const QString& eventId) override
     {
@@ -170,6 +175,25 @@ TEST(ApplicationRun, DocumentsArriveAfterOpenInOrder)
     EXPECT_EQ(app.events, QStringList({"Open", "OpenDocument early.3dmf", "OpenDocument first.3dmf",
                                        "OpenDocument relative.txt", "OpenDocument late.scene",
                                        "AppleEvent aevt quit", "Close"}));
+}
+
+TEST(ApplicationRun, ADocumentArrivingWhileOneIsHandledOpensAfterIt)
+{
+    RecordingApplication app;
+    ScriptedServices services;
+    int handled = 0;
+    // The first document's handler runs the event loop (as its question
+    // does), and a later launch hands two more documents over meanwhile.
+    app.onOpenDocument = [&] {
+        if (++handled == 1)
+            app.openHandedOver({"/tmp/second.3dmf", "/tmp/third.scene"});
+        app.events << "done";
+    };
+    QTimer::singleShot(0, &app, [&app] { app.handleQuitRequest(); });
+    app.run({"/tmp/first.3dmf"});
+    EXPECT_EQ(app.events, QStringList({"Open", "OpenDocument first.3dmf", "done", "OpenDocument second.3dmf", "done",
+                                       "OpenDocument third.scene", "done", "AppleEvent aevt quit", "Close"}));
+    EXPECT_EQ(services.calls, QStringList({"BringToFront"}));
 }
 
 class QuitRequest : public testing::TestWithParam<int> {};
