@@ -7,6 +7,9 @@
 #include "QtApplication.h"
 #include "SingleInstance.h"
 
+#include <QDir>
+#include <QIcon>
+
 int main(int argc, char** argv)
 {
     QtApplication qtApplication(argc, argv);
@@ -16,6 +19,10 @@ int main(int argc, char** argv)
     SingleInstance instance(SingleInstance::socketPathForUser());
     if (instance.handOver(documents))
         return 0;
+    QIcon icon;
+    for (const QFileInfo& size : QDir(QStringLiteral(":/icons")).entryInfoList())
+        icon.addFile(size.filePath());
+    QApplication::setWindowIcon(icon);
     installTranslations(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/../share/orvantis/translations"));
     FileTypes::Initialize();
