@@ -47,7 +47,7 @@ bool OffscreenRenderer::draw(const Element3D& camera, const Group3D* objects, co
     }
     if (!target_->isValid() || !target_->bind())
         return false;
-    const bool drawn = renderer_->render(camera, objects, look, size) == GL_NO_ERROR;
+    const bool drawn = renderer_->render(camera, objects, look, size, 1.0) == GL_NO_ERROR;
     context_.functions()->glFinish();
     target_->release();
     return drawn;

@@ -53,7 +53,6 @@ struct Rb3DSpace::Impl {
     std::shared_ptr<ViewLook> look = std::make_shared<ViewLook>();
     std::unique_ptr<view::SceneRenderer> renderer;  // lives in the widget's context
     std::unique_ptr<view::OffscreenRenderer> offscreen;
-    QSize pixelSize;  // of the framebuffer drawn into
     QStringList dropExtensions;  // lower case, each starting with a dot
     bool opened = false;
     bool dragging = false;
@@ -198,17 +197,14 @@ void Rb3DSpace::initializeGL()
     });
 }
 
-void Rb3DSpace::resizeGL(int w, int h)
-{
-    // Given in the widget's own units; the framebuffer has the screen's pixels.
-    d->pixelSize = QSize(w, h) * devicePixelRatioF();
-}
-
 void Rb3DSpace::paintGL()
 {
     if (!d->renderer || !d->renderer->isValid())
         return;
-    const GLenum error = d->renderer->render(*d->camera, d->objects.get(), *d->look, d->pixelSize);
+    // The framebuffer has the screen's pixels, the widget's size is in the
+    // window's: on a 2x screen the scene is drawn at twice the widget's size.
+    const qreal ratio = devicePixelRatioF();
+    const GLenum error = d->renderer->render(*d->camera, d->objects.get(), *d->look, size() * ratio, ratio);
     if (error != GL_NO_ERROR && !d->glErrorReported) {
         d->glErrorReported = true;
         qWarning("Rb3DSpace: OpenGL error 0x%x while drawing the scene", error);

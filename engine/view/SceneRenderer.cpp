@@ -89,6 +89,7 @@ layout(location = 3) in vec2 aUv;
 
 uniform mat4 uModelView;
 uniform mat4 uModelViewProjection;
+uniform float uPixelRatio;  // device pixels a pixel of the window
 #ifdef VERTEX_LIGHTING
 out vec4 vLitDepth;  // the lit colour, and the distance along the view (for the fog)
 #else
@@ -115,7 +116,7 @@ void main()
     vShade = vec4(facing, depth, aUv);
 #endif
     gl_Position = uModelViewProjection * position;
-    gl_PointSize = 3.0;
+    gl_PointSize = 3.0 * uPixelRatio;
 }
 )";
 
@@ -132,6 +133,7 @@ uniform sampler2D uTexture;
 #ifdef WIREFRAME
 noperspective in vec3 vCorner;
 #endif
+uniform float uPixelRatio;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
@@ -141,9 +143,10 @@ out vec4 fragColor;
 void main()
 {
 #ifdef WIREFRAME
-    // Pixels from each edge; only those within one of an edge are kept.
+    // Pixels from each edge; only those within one pixel of the window (as
+    // many device pixels as it holds) of an edge are kept.
     vec3 edges = vCorner / fwidth(vCorner);
-    if (!(min(edges.x, min(edges.y, edges.z)) < 1.0))
+    if (!(min(edges.x, min(edges.y, edges.z)) < uPixelRatio))
         discard;
 #endif
 #ifdef VERTEX_LIGHTING
@@ -222,6 +225,7 @@ bool SceneRenderer::Shading::build(bool wireframeOn, bool vertexLightingOn)
     const auto at = [this](const char* name) { return program.uniformLocation(name); };
     modelView = at("uModelView");
     modelViewProjection = at("uModelViewProjection");
+    pixelRatio = at("uPixelRatio");
     ambient = at("uAmbient");
     flood = at("uFlood");
     fogColor = at("uFogColor");
@@ -271,7 +275,8 @@ SceneRenderer::~SceneRenderer()
         gl_->glDeleteVertexArrays(1, &noAttributes_);
 }
 
-GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size)
+GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size,
+                             double pixelRatio)
 {
     if (!isValid())
         return GL_INVALID_OPERATION;
@@ -291,7 +296,7 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
         for (DrawItem& item : items_)
             item.modelViewProjectionFloats = toFloat(projection * item.modelView);
         for (Shading& shading : shadings_)
-            setFrameUniforms(shading, look, lens);
+            setFrameUniforms(shading, look, lens, pixelRatio);
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LESS);
         gl.glEnable(GL_PROGRAM_POINT_SIZE);
@@ -361,10 +366,11 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
     items_.push_back(item);
 }
 
-void SceneRenderer::setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens)
+void SceneRenderer::setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens, double pixelRatio)
 {
     QOpenGLFunctions_3_3_Core& gl = *gl_;
     s.program.bind();
+    gl.glUniform1f(s.pixelRatio, float(pixelRatio));
     gl.glUniform3fv(s.ambient, 1, lightOf(look.ambientColor, look.ambientLight).data());
     gl.glUniform3fv(s.flood, 1, lightOf(look.floodColor, look.floodLight).data());
     gl.glUniform3f(s.fogColor, float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF()));

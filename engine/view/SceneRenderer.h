@@ -35,9 +35,12 @@ public:
     // False when the context does not give what the renderer needs.
     bool isValid() const { return cache_ != nullptr; }
 
-    // Draws into the bound framebuffer of `size` device pixels. Returns the
+    // Draws into the bound framebuffer of `size` device pixels, `pixelRatio`
+    // of them to a pixel of the window: points and wireframe edges are as
+    // many times wider, so that they look alike on every screen. Returns the
     // first OpenGL error met, GL_NO_ERROR when none.
-    GLenum render(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size);
+    GLenum render(const Element3D& camera, const Group3D* objects, const ViewLook& look, QSize size,
+                  double pixelRatio);
 
     // How many models have a copy on the GPU.
     size_t gpuModelCount() const { return cache_ ? cache_->size() : 0; }
@@ -56,7 +59,7 @@ private:
     // A shader program and where its uniforms are.
     struct Shading {
         QOpenGLShaderProgram program;
-        GLint modelView = -1, modelViewProjection = -1, ambient = -1, flood = -1, fogColor = -1, fogStart = -1,
+        GLint modelView = -1, modelViewProjection = -1, pixelRatio = -1, ambient = -1, flood = -1, fogColor = -1, fogStart = -1,
               fogEnd = -1, fogAmount = -1, lit = -1, textured = -1, blended = -1, specular = -1, shininess = -1,
               texture = -1, indices = -1, vertices = -1, firstIndex = -1, vertexFloat = -1, colorTexel = -1,
               texCoordFloat = -1, color = -1;
@@ -66,7 +69,7 @@ private:
     };
 
     void collect(const Element3D& element, const Matrix4& parent, int level);
-    void setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens);
+    void setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens, double pixelRatio);
     // Draws the ranges of every item that are drawn with `s`.
     void drawItems(Shading& s, bool translucentPass, bool wireframe);
 

@@ -19,6 +19,8 @@ mkdir -p "$out"
 for tool in xdotool import convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
+# Device pixels to a pixel of the window: QT_SCALE_FACTOR's, 1 without it.
+scale=${QT_SCALE_FACTOR:-1}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"
@@ -70,7 +72,7 @@ find_main_and_question() {
     main= question=
     for window in $windows; do
         eval "$(xdotool getwindowgeometry --shell "$window")"
-        if [ "$WIDTH" -lt 400 ]; then question=$window; else main=$window; fi
+        if [ "$WIDTH" -lt $((400 * scale)) ]; then question=$window; else main=$window; fi
     done
     [ -n "$main" ] && [ -n "$question" ] || fail "no main window and question among: $windows"
 }
@@ -81,20 +83,27 @@ answer_yes() {
     xdotool key Return
 }
 
-# The share of the 3D view of $main that is not the black sky, in $shown, from
-# a screenshot saved as $1. The view lies 10 pixels in from the window's left
-# and bottom edges, 150 from its right, 500 high at the least: look inside it,
-# away from its edges. $2, when given, is the screen's scale (2 on a 2x screen).
-measure_view() {
-    scale=${2:-1}
+# A screenshot saved as $1, and the inside of the 3D view of $main cut out of
+# it as $1-view.png. The view lies 10 pixels in from the window's left and
+# bottom edges, 150 from its right, 500 high at the least (pixels of the
+# window, $scale device pixels each): the cut stays inside it, away from its
+# edges.
+screenshot_view() {
     import -window root "$1" || fail "no screenshot"
     eval "$(xdotool getwindowgeometry --shell "$main")"
     left=$((X + 20 * scale))
     top=$((Y + HEIGHT - 490 * scale))
     width=$((WIDTH - 180 * scale))
     height=$((470 * scale))
-    shown=$(convert "$1" -crop "${width}x${height}+${left}+${top}" +repage \
-        -colorspace Gray -threshold 4% -format '%[fx:mean]' info:) || fail "cannot measure the screenshot"
+    convert "$1" -crop "${width}x${height}+${left}+${top}" +repage "$1-view.png" || fail "cannot cut the view out"
+}
+
+# The share of the 3D view of $main that is not the black sky, in $shown, from
+# a screenshot saved as $1.
+measure_view() {
+    screenshot_view "$1"
+    shown=$(convert "$1-view.png" -colorspace Gray -threshold 4% -format '%[fx:mean]' info:) ||
+        fail "cannot measure the screenshot"
     echo "share of the view that is not sky: $shown"
 }
 

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs a command on a private Xvfb server (1280 x 1024, 24 bits), so that tests
-# which need an X display (OpenGL through Mesa) run anywhere and side by side:
-# Xvfb picks a free display number itself (-displayfd), with none of the races
-# of guessing one.
+# Runs a command on a private Xvfb server (1280 x 1024, 24 bits, or the
+# screen XVFB_SCREEN names, such as 2560x2048x24), so that tests which need an
+# X display (OpenGL through Mesa) run anywhere and side by side: Xvfb picks a
+# free display number itself (-displayfd), with none of the races of guessing
+# one.
 #
 # with-xvfb.sh [--window-manager] COMMAND [ARGUMENT...]
 # With --window-manager, Openbox frames, places and minimises the windows, as a
@@ -36,7 +37,7 @@ started() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/Xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/Xvfb.log" &
 server=$!
 started Xvfb "$server" -s "$dir/display"
 export DISPLAY=":$(cat "$dir/display")"
