@@ -2,6 +2,7 @@
 
 // Files for the scene model's tests, in a folder of the test's own.
 
+#include "Fixtures.h"
 #include "FolderItem.h"
 
 #include <QFile>
@@ -16,8 +17,7 @@ public:
     {
         const QString path = folder_.filePath(name);
         QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(ORVANTIS_CORPUS_DIR "/quesa__SDK__Models__Test__Geometry__Box.3dmf"),
-                                path));
+        EXPECT_TRUE(QFile::copy(fixturePath(QStringLiteral("Box.3dmf")), path));
         return FolderItem(path);
     }
 
