@@ -36,7 +36,9 @@ ALLOWED = {
     "orvantis_about": ["orvantis_scene", "orvantis_view"],
     "orvantis_update": ["orvantis_scene", "orvantis_view"],
     "orvantis_app": ["orvantis_mainwindow", "orvantis_prefswindow", "orvantis_about", "orvantis_update"],
-    "orvantis_test_support": ["orvantis_platform"],
+    "orvantis_test_fixtures": [],
+    "orvantis_3dmf_writer": [],
+    "orvantis_test_support": ["orvantis_platform", "orvantis_test_fixtures"],
     "orvantis_test_main": ["orvantis_platform"],
 }
 WINDOWS = {"orvantis_mainwindow", "orvantis_prefswindow", "orvantis_about", "orvantis_update"}
