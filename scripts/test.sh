@@ -18,5 +18,7 @@ if [ -f "$root/scripts/engine-hardening.sh" ]; then
 fi
 
 # The closing line: how many tests ran, for whoever reads only the end.
+# Tests skipped (the corpus tests without the corpus) count apart.
 total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-echo "tests: ${total:-0} passed, 0 failed"
+skipped=$(grep -c '(Skipped)$' "$log" || true)
+echo "tests: $((${total:-0} - skipped)) passed, $skipped skipped, 0 failed"
