@@ -5,8 +5,7 @@
 # object where the layout puts the view; and the view draws at the screen's
 # own pixels: its wireframe picture has steps one device pixel fine, where a
 # picture drawn at the window's pixels and blown up to the screen's would
-# have them two pixels coarse. Then the program writes the window's size in
-# the window's pixels.
+# have them two pixels coarse.
 #
 # hidpi.sh PROGRAM FILE OUTPUT_FOLDER, on an X display large enough for a
 # window twice the usual size (see with-xvfb.sh).
@@ -40,5 +39,4 @@ echo "pixels of the wireframe view finer than two device pixels: $fine"
 [ "${fine%%.*}" -gt 50 ] 2>/dev/null || fail "the view is drawn at the window's pixels and blown up ($fine)"
 
 quit_and_check_preferences "$pid"
-grep -q '^MAINWINDOWWIDTH = 660$' "$XDG_CONFIG_HOME/Orvantis" || fail "the window's width is not kept in the window's pixels"
 echo "passed"

@@ -176,7 +176,7 @@ TEST_F(SceneDocumentModel, AFileThatIsNoSceneDocumentChangesNothing)
     QRandomGenerator random(99);
     QByteArray noise(4096, '\0');
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    QFile model(QStringLiteral(ORVANTIS_CORPUS_DIR "/quesa__SDK__Models__Test__Geometry__Box.3dmf"));
+    QFile model(fixturePath(QStringLiteral("Box.3dmf")));
     ASSERT_TRUE(model.open(QIODevice::ReadOnly));
     QStringList keysWithText = documentLines(cameraPose, {});
     keysWithText[4] = "CAMERA_ORIENTATION_X = x";

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(CutAfter, TruncatedSceneDocument, testing::Values(0, 3,
 // so, naming it, and leaves both objects, the camera and the selection.
 TEST_F(SceneDocumentTest, AFileThatIsNoSceneDocumentIsSaidAndChangesNothing)
 {
-    QFile model(QStringLiteral(ORVANTIS_CORPUS_DIR "/quesa__SDK__Models__Test__Geometry__Box.3dmf"));
+    QFile model(fixturePath(QStringLiteral("Box.3dmf")));
     ASSERT_TRUE(model.open(QIODevice::ReadOnly));
     QByteArray noise(2048, '\0');
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
