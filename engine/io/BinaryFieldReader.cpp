@@ -41,7 +41,8 @@ void copyWords(const uint8_t* p, uint32_t* out, size_t n, bool little)
         w = w << 24 | (w & 0xFF00) << 8 | (w >> 8 & 0xFF00) | w >> 24;
         std::memcpy(out + i, &w, sizeof w);
     }
-    if (little)
+    // No copy of nothing: an empty array may have no storage at all.
+    if (little && i < n)
         std::memcpy(out + i, p + 4 * i, 4 * (n - i));
     else
         for (; i < n; ++i)
