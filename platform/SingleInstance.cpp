@@ -17,9 +17,11 @@ namespace {
 
 // A launch waits this long for a launch at the same moment to settle, then
 // goes on without the lock.
-constexpr int lockWaitMs = 10000;
-// How long a launch waits for the socket of the running instance to accept it.
+constexpr int lockWaitMs = 30000;
+// How long a launch waits for the socket of the running instance to accept it,
+// and how often it tries again while the instance is too busy to accept.
 constexpr int connectWaitMs = 2000;
+constexpr int connectTries = 5;
 // How long a launch waits for the running instance to confirm. The documents
 // are in its socket once written, so a busy instance still gets them later.
 constexpr int answerWaitMs = 5000;
@@ -77,34 +79,51 @@ bool SingleInstance::handOver(const QStringList& documents)
     // whose holder died is taken over.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
     lock.tryLock(lockWaitMs);
-    if (sendToRunningInstance(documents))
+    switch (sendToRunningInstance(documents)) {
+    case Hand::Delivered:
         return true;
-    listen();
+    case Hand::NoInstance:
+        listen(true);
+        return false;
+    case Hand::Busy:
+        // Alive but not answering: its socket stays its own.
+        listen(false);
+        return false;
+    }
     return false;
 }
 
 bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
 
-bool SingleInstance::sendToRunningInstance(const QStringList& documents)
+SingleInstance::Hand SingleInstance::sendToRunningInstance(const QStringList& documents)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(connectWaitMs))
-        return false;
-    socket.write(messageOf(documents));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(connectWaitMs))
-            return false;
-    socket.waitForReadyRead(answerWaitMs);
-    return true;
+    for (int tries = 0; tries < connectTries; ++tries) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath_);
+        if (!socket.waitForConnected(connectWaitMs)) {
+            // A slow accept is a busy instance, not a dead one; anything else
+            // (no socket, or one that nobody listens on) is no instance.
+            if (socket.error() == QLocalSocket::SocketTimeoutError)
+                continue;
+            return Hand::NoInstance;
+        }
+        socket.write(messageOf(documents));
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(connectWaitMs))
+                return Hand::Busy;
+        socket.waitForReadyRead(answerWaitMs);
+        return Hand::Delivered;
+    }
+    return Hand::Busy;
 }
 
-void SingleInstance::listen()
+void SingleInstance::listen(bool takeOverSocket)
 {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nothing answered on the socket: it is what a crashed instance left.
-    QLocalServer::removeServer(socketPath_);
+    // Nothing listened on the socket: it is what a crashed instance left.
+    if (takeOverSocket)
+        QLocalServer::removeServer(socketPath_);
     if (!server_->listen(socketPath_))
         return;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);

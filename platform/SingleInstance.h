@@ -40,8 +40,11 @@ signals:
     void handedOver(const QStringList& documents);
 
 private:
-    bool sendToRunningInstance(const QStringList& documents);
-    void listen();
+    enum class Hand { Delivered, NoInstance, Busy };
+    Hand sendToRunningInstance(const QStringList& documents);
+    // Starts to listen; a socket left in the way is removed first only when
+    // `takeOverSocket`, so an instance that is merely busy keeps its own.
+    void listen(bool takeOverSocket);
     void accept();
     void receive(QLocalSocket* socket);
 
