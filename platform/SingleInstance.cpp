@@ -17,11 +17,9 @@ namespace {
 
 // A launch waits this long for a launch at the same moment to settle, then
 // goes on without the lock.
-constexpr int lockWaitMs = 30000;
-// How long a launch waits for the socket of the running instance to accept it,
-// and how often it tries again while the instance is too busy to accept.
+constexpr int lockWaitMs = 10000;
+// How long a launch waits for the socket of the running instance to accept it.
 constexpr int connectWaitMs = 2000;
-constexpr int connectTries = 5;
 // How long a launch waits for the running instance to confirm. The documents
 // are in its socket once written, so a busy instance still gets them later.
 constexpr int answerWaitMs = 5000;
@@ -79,51 +77,34 @@ bool SingleInstance::handOver(const QStringList& documents)
     // whose holder died is taken over.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
     lock.tryLock(lockWaitMs);
-    switch (sendToRunningInstance(documents)) {
-    case Hand::Delivered:
+    if (sendToRunningInstance(documents))
         return true;
-    case Hand::NoInstance:
-        listen(true);
-        return false;
-    case Hand::Busy:
-        // Alive but not answering: its socket stays its own.
-        listen(false);
-        return false;
-    }
+    listen();
     return false;
 }
 
 bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
 
-SingleInstance::Hand SingleInstance::sendToRunningInstance(const QStringList& documents)
+bool SingleInstance::sendToRunningInstance(const QStringList& documents)
 {
-    for (int tries = 0; tries < connectTries; ++tries) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (!socket.waitForConnected(connectWaitMs)) {
-            // A slow accept is a busy instance, not a dead one; anything else
-            // (no socket, or one that nobody listens on) is no instance.
-            if (socket.error() == QLocalSocket::SocketTimeoutError)
-                continue;
-            return Hand::NoInstance;
-        }
-        socket.write(messageOf(documents));
-        while (socket.bytesToWrite() > 0)
-            if (!socket.waitForBytesWritten(connectWaitMs))
-                return Hand::Busy;
-        socket.waitForReadyRead(answerWaitMs);
-        return Hand::Delivered;
-    }
-    return Hand::Busy;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(connectWaitMs))
+        return false;
+    socket.write(messageOf(documents));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(connectWaitMs))
+            return false;
+    socket.waitForReadyRead(answerWaitMs);
+    return true;
 }
 
-void SingleInstance::listen(bool takeOverSocket)
+void SingleInstance::listen()
 {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nothing listened on the socket: it is what a crashed instance left.
-    if (takeOverSocket)
-        QLocalServer::removeServer(socketPath_);
+    // Nothing answered on the socket: it is what a crashed instance left.
+    QLocalServer::removeServer(socketPath_);
     if (!server_->listen(socketPath_))
         return;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);

@@ -40,11 +40,8 @@ signals:
     void handedOver(const QStringList& documents);
 
 private:
-    enum class Hand { Delivered, NoInstance, Busy };
-    Hand sendToRunningInstance(const QStringList& documents);
-    // Starts to listen; a socket left in the way is removed first only when
-    // `takeOverSocket`, so an instance that is merely busy keeps its own.
-    void listen(bool takeOverSocket);
+    bool sendToRunningInstance(const QStringList& documents);
+    void listen();
     void accept();
     void receive(QLocalSocket* socket);
 
