@@ -6,6 +6,7 @@
 #include "Services.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,8 +193,11 @@ QTimer* AboutWindow::timer(const char* name) const { return findChild<QTimer*>(Q
 
 QPixmap AboutWindowMetalPicture()
 {
+    // Screens of two device pixels a point or more get the picture drawn at
+    // twice the size, whose own pixel ratio keeps it 300 x 100 in the window.
     static QPixmap kept;
     if (kept.isNull())
-        kept.load(QStringLiteral(":/pictures/AboutWindowMetalPicture.png"));
+        kept.load(qApp->devicePixelRatio() > 1.0 ? QStringLiteral(":/pictures/AboutWindowMetalPicture@2x.png")
+                                                 : QStringLiteral(":/pictures/AboutWindowMetalPicture.png"));
     return kept;
 }

@@ -91,6 +91,14 @@ TEST_F(AboutWindowTest, TheBackdropIsReadOnceAndKept)
     EXPECT_EQ(window.grab().toImage().pixel(0, 0), picture.toImage().pixel(0, 0));
 }
 
+TEST(AboutWindowPicture, TheSharpBackdropCoversTheSameWindowAtTwiceThePixels)
+{
+    const QPixmap sharp(QStringLiteral(":/pictures/AboutWindowMetalPicture@2x.png"));
+    EXPECT_EQ(sharp.size(), QSize(600, 200));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(300, 100));
+}
+
 TEST_F(AboutWindowTest, TheCreditLineIsLocalisedUnderItsKey)
 {
     class Translator : public QTranslator {
