@@ -4,8 +4,10 @@
 
 #include "Fixtures.h"
 #include "FolderItem.h"
+#include "SceneModel.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,3 +36,12 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// The objects' file paths, in the scene's order.
+inline QStringList objectPaths(const SceneModel& scene)
+{
+    QStringList all;
+    for (int i = 0; i < scene.objectCount(); ++i)
+        all << scene.objectPath(i);
+    return all;
+}

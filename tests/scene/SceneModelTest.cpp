@@ -38,13 +38,7 @@ protected:
         return added.object;
     }
 
-    QStringList paths() const
-    {
-        QStringList all;
-        for (int i = 0; i < scene_.objectCount(); ++i)
-            all << scene_.objectPath(i);
-        return all;
-    }
+    QStringList paths() const { return objectPaths(scene_); }
 
     SceneFiles files_;
     SceneModel scene_;
