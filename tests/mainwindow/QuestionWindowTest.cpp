@@ -152,7 +152,8 @@ TEST(QuestionWindow, AMinimisedQuestionComesBackWithItsWindow)
     services.dialogScripts.push_back([&parent](QDialog& dialog) {
         parent.showMinimized();
         dialog.showMinimized();
-        QCoreApplication::processEvents();
+        // The window manager minimises and tells of it in its own time.
+        QTest::qWait(200);
         EXPECT_FALSE(dialog.isMinimized());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(parent.isMinimized());
