@@ -49,7 +49,9 @@ private:
 class MenuBar : public MenuItem {
 public:
     // Qt's menu bar for `window`, built from this model as it is now; choosing an
-    // item dispatches its name to Application::HandleMenuItem.
+    // item dispatches its name to Application::HandleMenuItem. Outside macOS,
+    // which has an application menu of its own, Quit ends the first menu (with
+    // Ctrl+Q when it has no shortcut) and Preferences the Edit menu.
     QMenuBar* createWidget(QWidget* window) const;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,33 @@ std::vector<ItemRow> itemsOf(const char* menu)
     return rows;
 }
 
+// Where Qt's menus show the items: outside macOS, which has an application
+// menu, Quit ends the File menu with Ctrl+Q and Preferences ends the Edit
+// menu, each below a separator of its own.
+std::vector<ItemRow> shownIn(const char* menu)
+{
+    std::vector<ItemRow> rows = itemsOf(menu);
+#ifndef Q_OS_MACOS
+    const auto moves = [](const ItemRow& row) {
+        return row.kind == MenuItem::Kind::Quit || row.kind == MenuItem::Kind::Preferences;
+    };
+    std::erase_if(rows, moves);
+    for (const ItemRow& row : items) {
+        if (!moves(row))
+            continue;
+        const char* home = row.kind == MenuItem::Kind::Quit ? "File" : "Edit";
+        if (QLatin1String(home) != QLatin1String(menu))
+            continue;
+        rows.push_back({home, "", plain, QAction::NoRole, "-", "", true});
+        ItemRow moved = row;
+        if (row.kind == MenuItem::Kind::Quit)
+            moved.shortcut = "Ctrl+Q";
+        rows.push_back(moved);
+    }
+#endif
+    return rows;
+}
+
 TEST(MenuBar, IsBuiltOnceAsTabled)
 {
     const std::shared_ptr<Menu> bar = Menu::instance();
@@ -97,7 +125,8 @@ TEST(MenuBar, IsBuiltOnceAsTabled)
 }
 
 // What the person sees: Qt's menus, with Ctrl for Cmd and the application
-// menu's items marked for the place the system gives them.
+// menu's items marked for the place the system gives them, or placed where
+// the desktop puts them.
 TEST(MenuBar, BecomesQtMenusWithTheTabledActions)
 {
     QWidget window;
@@ -110,7 +139,7 @@ TEST(MenuBar, BecomesQtMenusWithTheTabledActions)
         EXPECT_EQ(menu->objectName(), menus[m].name);
         EXPECT_EQ(menu->title(), menus[m].text);
         EXPECT_TRUE(titles[m]->isEnabled());
-        const std::vector<ItemRow> rows = itemsOf(menus[m].name);
+        const std::vector<ItemRow> rows = shownIn(menus[m].name);
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), qsizetype(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -144,6 +173,9 @@ TEST(MenuBar, EachShortcutBelongsToExactlyOneItem)
         {"Ctrl+O", {"FileOpenObject"}}, {"Ctrl+R", {"FileRemoveObject"}}, {"Ctrl+X", {"EditCut"}},
         {"Ctrl+C", {"EditCopy"}},       {"Ctrl+V", {"EditPaste"}},        {"Ctrl+W", {"OptionsWireframe"}},
         {"Ctrl+F", {"OptionsFog"}},     {"Ctrl+B", {"OptionsBackFaces"}}, {"Ctrl+I", {"OptionsReset"}},
+#ifndef Q_OS_MACOS
+        {"Ctrl+Q", {"AppleQuit"}},
+#endif
     };
     EXPECT_EQ(holders, expected);
 }
