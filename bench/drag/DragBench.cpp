@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kSphereDistance = 2.6;  // the sphere of radius 1 then fills most of the view
 constexpr int kHeldMs = 3000;
 
 void sendMouse(QWidget& view, QEvent::Type type, QPoint point)
@@ -63,13 +62,8 @@ int main(int argc, char** argv)
                 qgetenv("LP_NUM_THREADS").constData());
     std::printf("triangles  drag steps/s  frames/s\n");
     for (const size_t wanted : {size_t(10'000), size_t(2'000'000)}) {
-        while (view.Objects()->Count() > 0)
-            view.Objects()->Remove(0);
         const auto sphere = generatedSphere(wanted);
-        auto object = std::make_shared<Object3D>();
-        object->addModel(sphere);
-        object->Position().Z = -kSphereDistance;  // ahead of the camera at its start pose
-        view.Objects()->Append(object);
+        showAlone(*view.Objects(), sphere);
         main->scene().selectCamera();
         view.Update();  // the upload
 

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr double kSphereDistance = 2.6;  // the sphere of radius 1 then fills most of the view
 constexpr int kAloneSamples = 25;
 constexpr int kDragStepMs = 2;  // a fast hand: 500 pointer moves a second
 
@@ -216,13 +215,8 @@ int main(int argc, char** argv)
                 qgetenv("LP_NUM_THREADS").constData());
 
     for (const size_t wanted : {size_t(100'000), size_t(1'000'000)}) {
-        while (view.Objects()->Count() > 0)
-            view.Objects()->Remove(0);
         const auto sphere = generatedSphere(wanted);
-        auto object = std::make_shared<Object3D>();
-        object->addModel(sphere);
-        object->Position().Z = -kSphereDistance;  // ahead of the camera at its start pose
-        view.Objects()->Append(object);
+        showAlone(*view.Objects(), sphere);
         framesAlone(view, 3);  // the upload
         report(sphere->triangleCount(), dragThroughTheRange(view, slider));
     }

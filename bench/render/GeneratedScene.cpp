@@ -1,5 +1,8 @@
 #include "GeneratedScene.h"
 
+#include "Group3D.h"
+#include "Object3D.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -39,4 +42,14 @@ std::shared_ptr<model::Model> generatedSphere(size_t triangles)
     m->meshes.push_back(std::move(mesh));
     m->computeBounds();
     return m;
+}
+
+void showAlone(Group3D& objects, std::shared_ptr<model::Model> sphere)
+{
+    while (objects.Count() > 0)
+        objects.Remove(0);
+    auto object = std::make_shared<Object3D>();
+    object->addModel(std::move(sphere));
+    object->Position().Z = -kSphereDistance;
+    objects.Append(object);
 }

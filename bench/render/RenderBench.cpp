@@ -35,7 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QSize kFrameSize(640, 480);
-constexpr double kSphereDistance = 2.6;  // the sphere of radius 1 then fills most of the picture
 
 double msSince(Clock::time_point start)
 {
