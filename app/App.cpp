@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "CheckForUpdateModule.h"
+#include "FileTypes.h"
 #include "Localised.h"
 #include "MainWindow.h"
 #include "Numbers.h"
@@ -33,6 +34,8 @@ void App::Event_OpenDocument(const std::optional<FolderItem>& item)
         open3DMFDocument(item);
     else if (item->Name().endsWith(QLatin1String(".scene")))
         openSceneDocument(item);
+    else if (FileTypes::beginsAs3DMF(item->AbsolutePath()))
+        open3DMFDocument(item);
     else
         displayMessage(UnknownExtensionMessage(), item->Name());
 }

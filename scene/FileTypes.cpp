@@ -1,5 +1,9 @@
 #include "FileTypes.h"
 
+#include "io/Reader3DMF.h"
+
+#include <QFile>
+
 namespace FileTypes {
 
 namespace {
@@ -28,5 +32,7 @@ void Initialize()
 std::shared_ptr<const FileType> Type3DMFDocument() { return pType3DMFDocument; }
 
 std::shared_ptr<const FileType> TypeOrvantisSceneDocument() { return pTypeOrvantisSceneDocument; }
+
+bool beginsAs3DMF(const QString& path) { return tmf::beginsAs3DMF(QFile::encodeName(path).toStdString()); }
 
 }  // namespace FileTypes

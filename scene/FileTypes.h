@@ -2,6 +2,8 @@
 
 #include "FileType.h"
 
+#include <QString>
+
 #include <memory>
 
 // The program's two document types.
@@ -14,5 +16,9 @@ void Initialize();
 std::shared_ptr<const FileType> Type3DMFDocument();
 // "Orvantis Scene Document" (".scene"); none before Initialize.
 std::shared_ptr<const FileType> TypeOrvantisSceneDocument();
+
+// Whether the file at `path` begins as a 3DMF file does, whatever its name
+// ends with (a 3DMF file that the desktop knew by its content).
+bool beginsAs3DMF(const QString& path);
 
 }  // namespace FileTypes

@@ -161,22 +161,53 @@ ReadResult read(const uint8_t* data, size_t size, const std::function<void()>& t
     }
 }
 
+// Opened for reading without blocking: a FIFO or a device is never waited on.
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
+// The size of the open file; none when it is not a regular file.
+std::optional<size_t> regularSize(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return size_t(st.st_size);
+}
+
 }  // namespace
 
 ReadResult readMemory(const uint8_t* data, size_t size) { return read(data, size, {}); }
 
+bool beginsAs3DMF(const std::string& path)
+{
+    const FileDescriptor fd(openForReading(path));
+    const std::optional<size_t> size = fd.get() < 0 ? std::nullopt : regularSize(fd.get());
+    if (!size)
+        return false;
+    // Enough for the binary header, or the text one after a few blank lines.
+    std::vector<uint8_t> first(std::min(*size, size_t(256)));
+    const std::optional<size_t> got = readInto(fd.get(), first.data(), 0, first.size());
+    if (!got)
+        return false;
+    // A binary header gives its own size, which text that merely starts with
+    // "3DMF" does not.
+    const Encoding encoding = encodingOf(first.data(), *got);
+    if (encoding == Encoding::Text)
+        return true;
+    return encoding != Encoding::None && *got >= kBinaryHeaderSize &&
+           bytes::load32(first.data() + 4, encoding == Encoding::LittleEndian) == 16;
+}
+
 ReadResult readFile(const std::string& path)
 {
-    // Without blocking: a FIFO or a device is refused below, never waited on.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(openForReading(path));
     if (fd.get() < 0)
         return failure(ReadFailure::CannotOpen, "cannot open the file", Warnings{});
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    const std::optional<size_t> regular = regularSize(fd.get());
+    if (!regular)
         return failure(ReadFailure::CannotRead, "cannot read the file", Warnings{});
     // The first bytes say whether the file may be 3DMF: one that is not costs
     // no more than them, however large.
-    const size_t size = size_t(st.st_size);
+    const size_t size = *regular;
     std::vector<uint8_t> first(std::min(size, kFirstBytes));
     const std::optional<size_t> got = readInto(fd.get(), first.data(), 0, first.size());
     if (!got)

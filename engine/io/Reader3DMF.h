@@ -35,4 +35,8 @@ struct ReadResult {
 ReadResult readFile(const std::string& path);
 ReadResult readMemory(const uint8_t* data, size_t size);
 
+// Whether the file at `path` begins as a 3DMF file does, text or binary,
+// whatever its name; reads no more than its first bytes.
+bool beginsAs3DMF(const std::string& path);
+
 }  // namespace tmf

@@ -54,17 +54,25 @@ protected:
     QTemporaryDir documents_;
 };
 
+// Known endings decide; a file whose name ends otherwise is opened as 3DMF
+// when it begins as one (the desktop knows 3DMF files by their content too).
 struct EndingCase {
     const char* name;
     const char* opened;  // empty: refused with the unknown-extension message
-    friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+    QByteArray content = {};
+    friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name << " " << c.content.size(); }
 };
 
 class OpenDocumentByEnding : public OpenDocument, public testing::WithParamInterface<EndingCase> {};
 
-TEST_P(OpenDocumentByEnding, RoutesByTheNamesEnding)
+TEST_P(OpenDocumentByEnding, RoutesByTheNamesEndingThenByTheContent)
 {
-    app_.Event_OpenDocument(existing(GetParam().name));
+    std::optional<FolderItem> item = existing(GetParam().name);
+    QFile file(item->AbsolutePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().content);
+    file.close();
+    app_.Event_OpenDocument(item);
     if (*GetParam().opened) {
         EXPECT_EQ(app_.opened, QStringList({GetParam().opened}));
         EXPECT_TRUE(services_.messages.isEmpty());
@@ -75,13 +83,19 @@ TEST_P(OpenDocumentByEnding, RoutesByTheNamesEnding)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OpenDocumentByEnding,
-                         testing::Values(EndingCase{"Box.3DMF", "3DMF Box.3DMF"},
-                                         EndingCase{"box.3dmf", "3DMF box.3dmf"},
-                                         EndingCase{"Room.scene", "scene Room.scene"},
-                                         EndingCase{".scene", "scene .scene"}, EndingCase{"notes.txt", ""},
-                                         EndingCase{"dmf", ""}, EndingCase{"Box.3Dmf", ""},
-                                         EndingCase{"Room.SCENE", ""}, EndingCase{"Box.3dmf.bak", ""}));
+const QByteArray binaryHeader = QByteArray("3DMF\0\0\0\x10\0\x01\0\x06", 12) + QByteArray(12, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpenDocumentByEnding,
+    testing::Values(EndingCase{"Box.3DMF", "3DMF Box.3DMF"}, EndingCase{"box.3dmf", "3DMF box.3dmf"},
+                    EndingCase{"Room.scene", "scene Room.scene"}, EndingCase{".scene", "scene .scene"},
+                    EndingCase{"notes.txt", ""}, EndingCase{"dmf", ""}, EndingCase{"Box.3Dmf", ""},
+                    EndingCase{"Room.SCENE", ""}, EndingCase{"Box.3dmf.bak", ""},
+                    EndingCase{"model", "3DMF model", binaryHeader},
+                    EndingCase{"little", "3DMF little", QByteArray("FMD3\x10\0\0\0", 8) + QByteArray(16, '\0')},
+                    EndingCase{"Box.3Dmf", "3DMF Box.3Dmf", "\n  3DMetafile ( 1 6 Normal toc> )\n"},
+                    EndingCase{"Room.scene", "scene Room.scene", binaryHeader},
+                    EndingCase{"notes.txt", "", "3DMF is a format\n"}, EndingCase{"short", "", "3DM"}));
 
 TEST_F(OpenDocument, MissingOrDeletedDocumentIsReportedAndNothingOpens)
 {
