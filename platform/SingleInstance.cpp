@@ -3,6 +3,7 @@
 #include "ApplicationExtras.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,14 +11,16 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <optional>
 
 namespace {
 
-// A launch waits this long for a launch at the same moment to settle, then
-// goes on without the lock.
+// A launch waits this long for a launch at the same moment to settle, trying
+// for the lock this often meanwhile.
 constexpr int lockWaitMs = 10000;
+constexpr int lockTryMs = 5;
 // How long a launch waits for the socket of the running instance to accept it.
 constexpr int connectWaitMs = 2000;
 // How long a launch waits for the running instance to confirm. The documents
@@ -58,6 +61,17 @@ std::optional<QStringList> documentsOf(const QByteArray& message)
     return std::nullopt;
 }
 
+// Tries for the lock for up to `waitMs`; its error() then tells whether
+// another launch holds it still. (QLockFile's own wait doubles its pause after
+// each try, up to seconds: of eight launches at the same moment, the last
+// would get the lock ten seconds after the first.)
+void waitForLock(QLockFile& lock, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError && !deadline.hasExpired())
+        QThread::msleep(lockTryMs);
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {}
@@ -70,40 +84,50 @@ QString SingleInstance::socketPathForUser()
     return QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(ApplicationNameMBS().toLower() + ".socket");
 }
 
-bool SingleInstance::handOver(const QStringList& documents)
+SingleInstance::Launch SingleInstance::handOver(const QStringList& documents)
 {
     // Held while this launch looks for a running instance and, finding none,
     // starts to listen; a later holder then finds the socket listening. A lock
-    // whose holder died is taken over.
+    // whose holder died is taken over; without a lock file at all (a folder
+    // that takes none) a launch goes on alone.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    lock.tryLock(lockWaitMs);
-    if (sendToRunningInstance(documents))
-        return true;
+    waitForLock(lock, lockWaitMs);
+    if (const std::optional<Launch> sent = sendToRunningInstance(documents))
+        return *sent;
+    // A launch that lives holds the lock still and may be about to listen.
+    if (lock.error() == QLockFile::LockFailedError)
+        return Launch::Unanswered;
     listen();
-    return false;
+    return Launch::Running;
 }
 
 bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
 
-bool SingleInstance::sendToRunningInstance(const QStringList& documents)
+std::optional<SingleInstance::Launch> SingleInstance::sendToRunningInstance(const QStringList& documents)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(connectWaitMs))
-        return false;
+    if (!socket.waitForConnected(connectWaitMs)) {
+        // Still connecting: an instance listens but has more launches waiting
+        // than it takes. Anything else (no socket, or one that nobody listens
+        // on) is no instance.
+        if (socket.state() == QLocalSocket::ConnectingState)
+            return Launch::Unanswered;
+        return std::nullopt;
+    }
     socket.write(messageOf(documents));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(connectWaitMs))
-            return false;
+            return Launch::Unanswered;
     socket.waitForReadyRead(answerWaitMs);
-    return true;
+    return Launch::HandedOver;
 }
 
 void SingleInstance::listen()
 {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nothing answered on the socket: it is what a crashed instance left.
+    // Nobody listens on the socket: it is what a crashed instance left.
     QLocalServer::removeServer(socketPath_);
     if (!server_->listen(socketPath_))
         return;

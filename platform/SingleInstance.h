@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -13,7 +15,7 @@ class QLocalSocket;
 // desktop, which starts a new process for every file it opens, reaches the
 // program that runs. A lock file beside the socket settles two launches at
 // the same moment; a socket left behind by an instance that crashed is taken
-// over.
+// over, never the socket of an instance that lives.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -24,12 +26,23 @@ public:
     // The user's socket: in the user's runtime folder ($XDG_RUNTIME_DIR).
     static QString socketPathForUser();
 
-    // When an instance runs already: hands it `documents` (paths, made
-    // absolute here; none for a plain launch) and answers true, this process
-    // then having nothing more to do. Otherwise answers false: this process is
-    // the running instance from now on and listens for later launches (it
-    // runs on all the same, alone, when it cannot listen).
-    bool handOver(const QStringList& documents);
+    // What a launch comes to.
+    enum class Launch {
+        // An instance runs and has the documents: this process ends.
+        HandedOver,
+        // An instance runs, or another launch is starting one, but it does not
+        // take them: this process ends too, as a second instance beside it
+        // would write the preferences as well.
+        Unanswered,
+        // No instance ran: this process is the running instance from now on
+        // and listens for later launches (it runs on all the same, alone, when
+        // it cannot listen).
+        Running,
+    };
+
+    // Hands `documents` (paths, made absolute here; none for a plain launch)
+    // to the running instance, or becomes it.
+    Launch handOver(const QStringList& documents);
 
     // Whether this process listens as the running instance.
     bool isListening() const;
@@ -40,7 +53,8 @@ signals:
     void handedOver(const QStringList& documents);
 
 private:
-    bool sendToRunningInstance(const QStringList& documents);
+    // HandedOver or Unanswered when an instance listens; none when nobody does.
+    std::optional<Launch> sendToRunningInstance(const QStringList& documents);
     void listen();
     void accept();
     void receive(QLocalSocket* socket);

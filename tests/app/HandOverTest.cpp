@@ -22,7 +22,7 @@ TEST_F(HandOver, ALaterLaunchWithAFileMakesTheRunningProgramAskItsQuestionForIt)
     ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("Box.3dmf")), box));
     const QString socket = folder.filePath(QStringLiteral("orvantis.socket"));
     SingleInstance running(socket);
-    ASSERT_FALSE(running.handOver({}));
+    ASSERT_EQ(running.handOver({}), SingleInstance::Launch::Running);
     QObject::connect(&running, &SingleInstance::handedOver, &app_, &Application::openHandedOver);
 
     QString question;
@@ -32,7 +32,8 @@ TEST_F(HandOver, ALaterLaunchWithAFileMakesTheRunningProgramAskItsQuestionForIt)
         app_.HandleMenuItem(QStringLiteral("AppleQuit"));
     });
     bool handedOver = false;
-    QThread* launch = QThread::create([&] { handedOver = SingleInstance(socket).handOver({box}); });
+    QThread* launch = QThread::create(
+        [&] { handedOver = SingleInstance(socket).handOver({box}) == SingleInstance::Launch::HandedOver; });
     launch->start();
     endRunAnywayAfterTenSeconds();
     app_.run({});

@@ -1,5 +1,6 @@
 // One running instance: later launches hand their documents to it, whatever
-// a crashed instance left behind, and launches at the same moment end with one.
+// a crashed instance left behind, never take the socket of one that lives, and
+// launches at the same moment, in threads or in processes, end with one.
 #include "SingleInstance.h"
 #include "QtPrinting.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,12 +17,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+void PrintTo(SingleInstance::Launch launch, std::ostream* out)
+{
+    switch (launch) {
+    case SingleInstance::Launch::HandedOver:
+        *out << "HandedOver";
+        break;
+    case SingleInstance::Launch::Unanswered:
+        *out << "Unanswered";
+        break;
+    case SingleInstance::Launch::Running:
+        *out << "Running";
+        break;
+    }
+}
 
 namespace {
 
@@ -35,15 +54,49 @@ protected:
         auto handedOver = std::make_shared<std::atomic<int>>(-1);
         QThread* thread = QThread::create([path = socketPath(), documents, handedOver] {
             SingleInstance launch(path);
-            *handedOver = launch.handOver(documents) ? 1 : 0;
+            *handedOver = launch.handOver(documents) == SingleInstance::Launch::HandedOver ? 1 : 0;
         });
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         thread->start();
         return handedOver;
     }
 
-    // Runs the event loop until `done` or ten seconds have passed.
-    static void runUntil(const std::function<bool()>& done)
+    // The socket's address for sockets of the system's own; none when the
+    // path does not fit.
+    std::optional<sockaddr_un> address() const
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath());
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return std::nullopt;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        return address;
+    }
+
+    // A socket of the system's own bound to the path, as another program or a
+    // crashed instance leaves it; -1 when it cannot be.
+    int boundSocket() const
+    {
+        const std::optional<sockaddr_un> to = address();
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (!to || bind(fd, reinterpret_cast<const sockaddr*>(&*to), sizeof *to) != 0)
+            return -1;
+        return fd;
+    }
+
+    // Whether a socket of the system's own connects to the path at once.
+    bool connectsAtOnce() const
+    {
+        const std::optional<sockaddr_un> to = address();
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const bool connected = to && ::connect(fd, reinterpret_cast<const sockaddr*>(&*to), sizeof *to) == 0;
+        close(fd);
+        return connected;
+    }
+
+    // Runs the event loop until `done` or `ms` milliseconds have passed.
+    static void runUntil(const std::function<bool()>& done, int ms = 10000)
     {
         QEventLoop loop;
         QTimer poll;
@@ -52,7 +105,7 @@ protected:
                 loop.quit();
         });
         poll.start(5);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
 
@@ -62,7 +115,7 @@ protected:
 TEST_F(OneInstance, ALaterLaunchHandsItsDocumentsAsAbsolutePathsToTheRunningOne)
 {
     SingleInstance running(socketPath());
-    ASSERT_FALSE(running.handOver({}));
+    ASSERT_EQ(running.handOver({}), SingleInstance::Launch::Running);
     ASSERT_TRUE(running.isListening());
     QSignalSpy handedOver(&running, &SingleInstance::handedOver);
 
@@ -83,19 +136,32 @@ TEST_F(OneInstance, ALaterLaunchHandsItsDocumentsAsAbsolutePathsToTheRunningOne)
 TEST_F(OneInstance, ASocketLeftByACrashedInstanceIsTakenOver)
 {
     // A socket file that nobody listens on, as a killed instance leaves it.
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(socketPath());
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = boundSocket();
+    ASSERT_GE(fd, 0);
     close(fd);
     ASSERT_TRUE(QFile::exists(socketPath()));
 
     SingleInstance launch(socketPath());
-    EXPECT_FALSE(launch.handOver({QStringLiteral("/tmp/Box.3dmf")}));
+    EXPECT_EQ(launch.handOver({QStringLiteral("/tmp/Box.3dmf")}), SingleInstance::Launch::Running);
     EXPECT_TRUE(launch.isListening());
+}
+
+TEST_F(OneInstance, AnInstanceThatTakesNoMoreLaunchesKeepsItsSocketAndNoSecondOneStarts)
+{
+    // An instance that lives but accepts nobody, with as many launches waiting
+    // as it takes (a backlog of one).
+    const int listener = boundSocket();
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_TRUE(connectsAtOnce());
+
+    SingleInstance launch(socketPath());
+    EXPECT_EQ(launch.handOver({QStringLiteral("/tmp/Box.3dmf")}), SingleInstance::Launch::Unanswered);
+    EXPECT_FALSE(launch.isListening());
+    // Once it takes the launch that waited, the instance is reached again on its socket.
+    close(accept(listener, nullptr, nullptr));
+    EXPECT_TRUE(connectsAtOnce());
+    close(listener);
 }
 
 TEST_F(OneInstance, ALockLeftByACrashedLaunchIsTakenOver)
@@ -114,7 +180,7 @@ TEST_F(OneInstance, ALockLeftByACrashedLaunchIsTakenOver)
     ASSERT_TRUE(QFile::exists(lockPath));
 
     SingleInstance launch(socketPath());
-    EXPECT_FALSE(launch.handOver({}));
+    EXPECT_EQ(launch.handOver({}), SingleInstance::Launch::Running);
     EXPECT_TRUE(launch.isListening());
     // The launch took the lock and gave it back: it did not go on without it.
     EXPECT_FALSE(QFile::exists(lockPath));
@@ -130,7 +196,7 @@ TEST_F(OneInstance, LaunchesAtTheSameMomentEndWithOneInstance)
     for (int i = 0; i < launches; ++i) {
         threads.push_back(QThread::create([&, path = socketPath()] {
             SingleInstance launch(path);
-            if (launch.handOver({})) {
+            if (launch.handOver({}) == SingleInstance::Launch::HandedOver) {
                 ++handedOver;
                 return;
             }
@@ -157,10 +223,55 @@ TEST_F(OneInstance, LaunchesAtTheSameMomentEndWithOneInstance)
     EXPECT_EQ(received, launches - 1);
 }
 
+TEST_F(OneInstance, LaunchesInProcessesOfTheirOwnAtTheSameMomentEndWithOneInstance)
+{
+    constexpr int launches = 8;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < launches; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(QStringLiteral(SINGLE_INSTANCE_LAUNCH),
+                                {socketPath(), QStringLiteral("/tmp/Launch %1.3dmf").arg(i)});
+    }
+    // The running one prints "running", then a line for each launch that handed over.
+    const auto linesOf = [](QProcess& process) { return process.peek(1 << 16).count('\n'); };
+    runUntil(
+        [&] {
+            return std::ranges::count_if(processes, [&](const auto& process) {
+                       return process->state() == QProcess::NotRunning ||
+                              (process->state() == QProcess::Running && linesOf(*process) == launches);
+                   }) == launches;
+        },
+        30000);
+
+    int running = 0;
+    QStringList documents;
+    for (const auto& process : processes) {
+        if (process->state() == QProcess::NotRunning) {
+            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+            continue;
+        }
+        ++running;
+        QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.value(0), QStringLiteral("running"));
+        documents << lines.mid(1) << process->arguments().value(1);
+        process->kill();
+        process->waitForFinished();
+    }
+    EXPECT_EQ(running, 1);
+    // Each launch's document reached the running one, once.
+    documents.sort();
+    QStringList launched;
+    for (const auto& process : processes)
+        launched << process->arguments().value(1);
+    launched.sort();
+    EXPECT_EQ(documents, launched);
+}
+
 TEST_F(OneInstance, WhatIsNoHandOverIsCutOffAndTheNextLaunchIsServed)
 {
     SingleInstance running(socketPath());
-    ASSERT_FALSE(running.handOver({}));
+    ASSERT_EQ(running.handOver({}), SingleInstance::Launch::Running);
     QSignalSpy handedOver(&running, &SingleInstance::handedOver);
 
     // Two megabytes with no end of message, then a message cut short.
