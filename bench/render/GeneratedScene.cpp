@@ -18,7 +18,7 @@ std::shared_ptr<model::Model> generatedSphere(size_t triangles)
         const double theta = std::numbers::pi * double(i) / double(stacks);
         for (size_t j = 0; j <= slices; ++j) {
             const double phi = 2.0 * std::numbers::pi * double(j) / double(slices);
-            model::Vertex v;
+            model::Vertex v{};
             const double n[3] = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             for (int k = 0; k < 3; ++k) {
                 v.position[k] = float(n[k]);

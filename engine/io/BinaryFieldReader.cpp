@@ -11,36 +11,30 @@ namespace tmf {
 
 namespace {
 
-using Shorts8 = uint16_t __attribute__((vector_size(16)));
-using Words8 = uint32_t __attribute__((vector_size(32)));
-
 // Reads n 16-bit words of either byte order at p into out, eight at a time in
 // vector registers.
 void widenShorts(const uint8_t* p, uint32_t* out, size_t n, bool little)
 {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        Shorts8 w;
-        std::memcpy(&w, p + 2 * i, sizeof w);
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
         if (!little)
-            w = Shorts8(w << 8 | w >> 8);
-        const Words8 wide = __builtin_convertvector(w, Words8);
-        std::memcpy(out + i, &wide, sizeof wide);
+            w = bytes::swap16(w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(w, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(w, _mm_setzero_si128()));
     }
     for (; i < n; ++i)
         out[i] = bytes::load16(p + 2 * i, little);
 }
 
-// Reads n 32-bit words of either byte order at p into out.
+// Reads n 32-bit words of either byte order at p into out, four at a time in
+// vector registers.
 void copyWords(const uint8_t* p, uint32_t* out, size_t n, bool little)
 {
     size_t i = 0;
-    for (; i + 8 <= n && !little; i += 8) {
-        Words8 w;
-        std::memcpy(&w, p + 4 * i, sizeof w);
-        w = w << 24 | (w & 0xFF00) << 8 | (w >> 8 & 0xFF00) | w >> 24;
-        std::memcpy(out + i, &w, sizeof w);
-    }
+    for (; i + 4 <= n && !little; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         bytes::swap32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i))));
     // No copy of nothing: an empty array may have no storage at all.
     if (little && i < n)
         std::memcpy(out + i, p + 4 * i, 4 * (n - i));

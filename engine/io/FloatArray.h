@@ -36,6 +36,9 @@ struct FloatArray {
         const float* v = values.data() + 3 * i;
         return {v[0], v[1], v[2]};
     }
+    // Elements [first, first + n) of an array of triples, into three arrays
+    // of their x, y and z, each aligned to 16 bytes.
+    void triples(size_t first, size_t n, float* x, float* y, float* z) const;
 };
 
 }  // namespace tmf

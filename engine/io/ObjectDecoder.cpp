@@ -62,7 +62,8 @@ bool readArray(FieldReader& r, uint64_t count, unsigned width, FloatArray& out)
     return r.ok();
 }
 
-bool readUints(FieldReader& r, uint64_t count, unsigned width, std::vector<uint32_t>& out)
+template <class Allocator>
+bool readUints(FieldReader& r, uint64_t count, unsigned width, std::vector<uint32_t, Allocator>& out)
 {
     if (count > kMaxElements || !r.fits(count, width, 1)) {
         r.fail();

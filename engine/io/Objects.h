@@ -46,7 +46,7 @@ struct TriMeshData {
     uint32_t numTriangles = 0, numPoints = 0;
     uint32_t numEdges = 0;
     uint32_t attributeTypes[3] = {0, 0, 0};  // per triangle, edge, point
-    std::vector<uint32_t> triangles;         // three point indices each
+    model::Indices triangles;                // three point indices each
     FloatArray points;                       // x, y, z each
 };
 

@@ -47,7 +47,7 @@ void appendLoop(std::vector<uint32_t>& outline, const std::vector<uint32_t>& con
 // triangles, as those indices, to `triangles`. Contours of fewer than three
 // vertices are left out.
 size_t triangulateContours(const FloatArray& xyz, const std::vector<std::vector<uint32_t>>& contours,
-                           std::vector<uint32_t>& triangles)
+                           model::Indices& triangles)
 {
     std::vector<std::vector<Vector3D>> points;
     std::vector<uint32_t> number;  // the vertex index of each point, across contours
@@ -385,7 +385,7 @@ std::vector<Shape> ShapeBuilder::polyhedron() const
     const auto& p = *geometry_.as<PolyhedronData>();
     Shape s = blank(Primitive::Triangles);
     s.positions.values = p.xyz;
-    s.indices = p.triangles;
+    s.indices.assign(p.triangles.begin(), p.triangles.end());
     setListedValues(s, s.indices.size() / 3);
     return only(std::move(s));
 }

@@ -1,6 +1,7 @@
 #include "ShapeEmitter.h"
 
 #include "Parallel.h"
+#include "VertexFrame.h"
 #include "Warnings.h"
 #include "tessellate/Polygon.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <unordered_set>
 
 namespace tmf {
@@ -21,26 +23,6 @@ using model::Vertex;
 namespace {
 
 float clamp01(float v) { return v >= 0 ? (v <= 1 ? v : 1) : 0; }  // NaN gives 0
-
-// One per-element attribute, for the elements that have it.
-class ValueAccess {
-public:
-    ValueAccess(const FloatArray& values, const std::vector<uint8_t>& given, unsigned width)
-        : values_(values), has_(given.empty() ? nullptr : given.data()),
-          count_(given.empty() ? values.size() / width : std::min(given.size(), values.size() / width))
-    {
-    }
-    bool has(size_t i) const { return i < count_ && (!has_ || has_[i]); }
-    // The value of element i, when it has one (`has`), of an array of triples.
-    Float3 triple(size_t i) const { return values_.triple(i); }
-    // The value of element i, when it has one, of an array of pairs.
-    std::pair<float, float> pair(size_t i) const { return {values_[2 * i], values_[2 * i + 1]}; }
-
-private:
-    const FloatArray& values_;
-    const uint8_t* has_;
-    size_t count_;
-};
 
 // Whether any of the n indices at p is `limit` or more, four at a time.
 bool anyAtLeast(const uint32_t* p, size_t n, size_t limit)
@@ -65,10 +47,8 @@ bool anyAtLeast(const uint32_t* p, size_t n, size_t limit)
     return any;
 }
 
-enum VertexFlag : uint8_t { BadPosition = 1, NoNormal = 2, SeeThrough = 4 };
-
 // The distinct edges of the triangles, as vertex pairs.
-std::vector<uint32_t> triangleEdges(const std::vector<uint32_t>& triangles)
+std::vector<uint32_t> triangleEdges(std::span<const uint32_t> triangles)
 {
     std::unordered_set<uint64_t> seen;
     std::vector<uint32_t> edges;
@@ -105,54 +85,6 @@ void setNormal(Vertex& v, const Vector3D& n)
 }
 
 }  // namespace
-
-// The transform as applied to positions and normals.
-struct ShapeEmitter::Frame {
-    const Matrix4& m;
-    bool identity;
-    float normal[3][3];  // rows: n' = n * normal (cofactors, sign of the determinant)
-
-    explicit Frame(const Matrix4& matrix) : m(matrix), identity(matrix.isIdentity())
-    {
-        for (int i = 0; i < 3; ++i) {
-            const Vector3D axis{i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
-            const Vector3D row = m.transformNormal(axis);
-            normal[i][0] = float(row.X), normal[i][1] = float(row.Y), normal[i][2] = float(row.Z);
-        }
-    }
-
-    // Writes the transformed position; false when it is not finite.
-    bool position(const Float3& p, float* out) const
-    {
-        if (identity) {
-            out[0] = p.x, out[1] = p.y, out[2] = p.z;
-        } else {
-            const Vector3D q = m.transformPoint({p.x, p.y, p.z});
-            out[0] = float(q.X), out[1] = float(q.Y), out[2] = float(q.Z);
-        }
-        return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
-    }
-
-    // Writes the transformed unit normal; false when it has no direction.
-    bool direction(const Float3& n, float* out) const
-    {
-        float x = n.x, y = n.y, z = n.z;
-        if (!identity) {
-            const float tx = x * normal[0][0] + y * normal[1][0] + z * normal[2][0];
-            const float ty = x * normal[0][1] + y * normal[1][1] + z * normal[2][1];
-            const float tz = x * normal[0][2] + y * normal[1][2] + z * normal[2][2];
-            x = tx, y = ty, z = tz;
-        }
-        const float square = x * x + y * y + z * z;
-        if (!(square > 1e-30f) || !(square < 1e30f))  // also false for NaN
-            return false;
-        const float scale = 1.0f / std::sqrt(square);
-        out[0] = x * scale;
-        out[1] = y * scale;
-        out[2] = z * scale;
-        return true;
-    }
-};
 
 const ShaderTexture* ShapeEmitter::textureOf(const Node* shader) { return shader ? &textures_.get(shader) : nullptr; }
 
@@ -226,7 +158,7 @@ void ShapeEmitter::emitFill(const Shape& s, Piece&& piece, const std::vector<uin
     // Edges or points of a surface, lit like it.
     const bool edges = state.fill == DrawState::Edges;
     const size_t nv = piece.mesh.vertices.size();
-    std::vector<uint32_t>& indices = piece.mesh.indices;
+    model::Indices& indices = piece.mesh.indices;
     indices.clear();
     if (edges) {
         const std::vector<uint32_t> all = s.outline.empty() ? triangleEdges(s.indices) : s.outline;
@@ -247,7 +179,7 @@ void ShapeEmitter::emitFill(const Shape& s, Piece&& piece, const std::vector<uin
            std::move(piece), state);
 }
 
-void ShapeEmitter::emitPerFace(Shape& s, const Frame& frame, const model::Mesh& shaped, const DrawState& state)
+void ShapeEmitter::emitPerFace(Shape& s, const VertexFrame& frame, const model::Mesh& shaped, const DrawState& state)
 {
     // Values per face: every primitive gets vertices of its own, and faces
     // with their own texture shader go to meshes of their own.
@@ -338,7 +270,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
         return;
     if (!hasRoomFor(s.indices.size() + nv))
         return;
-    const Frame frame(state.transform);
+    const VertexFrame frame(state.transform);
     const bool triangles = s.primitive == Primitive::Triangles;
 
     // One vertex per vertex of the shape, with what the vertex itself gives,
@@ -361,16 +293,10 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
         mesh.colors.resize(nv);
     if (!vx.uvs.empty() || base.shader || !s.face.shaders.empty())
         mesh.texCoords.resize(nv);
-    // Builds vertex i; returns its flags (and whether it is see-through).
-    const auto makeVertex = [&](size_t i, model::Box& box) __attribute__((always_inline)) {
+    // Gives vertex i its colour and texture coordinates; returns whether it
+    // is see-through.
+    const auto colorVertex = [&](size_t i) {
         uint8_t f = 0;
-        Vertex& v = mesh.vertices[i];
-        if (frame.position(s.positions.triple(i), v.position))
-            box.include(v.position);
-        else
-            f |= BadPosition;
-        if (!normals.has(i) || !frame.direction(normals.triple(i), v.normal))
-            f |= NoNormal;
         if (ownColors) {
             Color& c = mesh.colors[i];
             if (colors.has(i)) {
@@ -393,7 +319,7 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
             auto [u, w] = uvs.has(i) ? uvs.pair(i) : std::pair(0.0f, 0.0f);
             mesh.texCoords[i] = {std::isfinite(u) ? u : 0.0f, 1.0f - (std::isfinite(w) ? w : 0.0f)};
         }
-        flags[i] = f;
+        flags[i] |= f;
         return f;
     };
     constexpr size_t stretch = model::kExtentVertices;
@@ -404,9 +330,11 @@ void ShapeEmitter::emit(Shape& s, const DrawState& state)
             model::Extent& e = piece.extents[k];
             e.first = k * stretch;
             e.count = std::min(stretch, nv - e.first);
-            uint8_t all = 0;
-            for (size_t i = e.first; i < e.first + e.count; ++i)
-                all |= makeVertex(i, e.box);
+            uint8_t all =
+                frame.write(s.positions, normals, e.first, e.count, &mesh.vertices[e.first], &flags[e.first], e.box);
+            if (ownColors || !mesh.texCoords.empty())
+                for (size_t i = e.first; i < e.first + e.count; ++i)
+                    all |= colorVertex(i);
             sliceFlags[k] = all;
         }
     });

@@ -7,6 +7,7 @@
 
 namespace tmf {
 
+class VertexFrame;
 class Warnings;
 
 // Turns shapes into drawn geometry: applies the transform, the orientation,
@@ -25,9 +26,7 @@ public:
     bool hasRoomFor(size_t size);
 
 private:
-    struct Frame;
-
-    void emitPerFace(Shape& shape, const Frame& frame, const model::Mesh& shaped, const DrawState& state);
+    void emitPerFace(Shape& shape, const VertexFrame& frame, const model::Mesh& shaped, const DrawState& state);
     void emitFill(const Shape& shape, Piece&& piece, const std::vector<uint8_t>& flags, const DrawState& state);
     const ShaderTexture* textureOf(const Node* shader);
     Material materialFor(const Attributes& a, const DrawState& state, bool lit, const ShaderTexture* texture) const;

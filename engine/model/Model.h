@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Render-ready geometry read from a 3DMF file: what the reader makes and the
@@ -15,11 +17,45 @@
 // already applied); colours are linear 0..1.
 namespace model {
 
-// What every vertex has: 24 bytes, drawn as they are.
+// What every vertex has: 24 bytes, drawn as they are. Plain numbers, so that
+// buffers of vertices can be sized without being written twice.
 struct Vertex {
-    float position[3] = {0, 0, 0};
-    float normal[3] = {0, 0, 1};
+    float position[3];
+    float normal[3];
 };
+
+// A vertex at (x, y, z) with the normal of a vertex that nothing gives one.
+constexpr Vertex vertexAt(float x, float y, float z) { return {{x, y, z}, {0, 0, 1}}; }
+
+// An allocator that leaves new elements of plain types unwritten where
+// std::allocator fills them with zeros: for buffers that are written in full
+// right after they are sized. Elements given a value get it.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Vectors whose resize leaves new vertices and indices unwritten.
+using Vertices = std::vector<Vertex, UninitializedAllocator<Vertex>>;
+using Indices = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
 
 using Color = std::array<float, 4>;  // diffuse colour, alpha = 1 - transparency
 // Texture coordinates over Texture::rgba as stored: (0, 0) is the top-left of
@@ -34,11 +70,11 @@ enum class Primitive : uint8_t { Triangles, Lines, Points };
 // only when the vertices differ in them.
 struct Mesh {
     Primitive primitive = Primitive::Triangles;
-    std::vector<Vertex> vertices;
+    Vertices vertices;
     std::vector<Color> colors;       // one per vertex, or none: every vertex has `color`
     std::vector<TexCoord> texCoords;  // one per vertex, or none: every vertex has (0, 0)
     Color color = {1, 1, 1, 1};
-    std::vector<uint32_t> indices;  // 3 per triangle, 2 per line, 1 per point
+    Indices indices;                // 3 per triangle, 2 per line, 1 per point
     int texture = -1;               // index into Model::textures, or -1
     float specularColor[3] = {0, 0, 0};
     float specularControl = 0.0f;   // Phong exponent; 0 means no highlight

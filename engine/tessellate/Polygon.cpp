@@ -614,7 +614,7 @@ Vector3D faceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c)
     return unitOr((b - a).cross(c - a), {0, 0, 1});
 }
 
-std::vector<Vector3D> smoothNormals(const std::vector<Vector3D>& positions, const std::vector<uint32_t>& triangles)
+std::vector<Vector3D> smoothNormals(const std::vector<Vector3D>& positions, std::span<const uint32_t> triangles)
 {
     std::vector<Vector3D> sums(positions.size());
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {

@@ -2,6 +2,7 @@
 
 #include "Surface.h"
 
+#include <span>
 #include <vector>
 
 namespace tess {
@@ -20,7 +21,7 @@ std::vector<uint32_t> triangulate(const std::vector<std::vector<Vector3D>>& cont
 
 // One unit normal per position: the area-weighted average of the normals of the
 // triangles that use it (smooth shading). Unused positions get (0, 0, 1).
-std::vector<Vector3D> smoothNormals(const std::vector<Vector3D>& positions, const std::vector<uint32_t>& triangles);
+std::vector<Vector3D> smoothNormals(const std::vector<Vector3D>& positions, std::span<const uint32_t> triangles);
 
 // The unit normal of the triangle (a, b, c) by the counter-clockwise rule;
 // (0, 0, 1) when it is degenerate.

@@ -254,6 +254,54 @@ TEST_P(Constructs, TriMeshAttributeArraysGiveNormalsUVsAndFaceColours)
     }
 }
 
+TEST_P(Constructs, GivenNormalsAreMadeUnitLengthBitForBit)
+{
+    // Vertices are written in blocks, four at a time: enough points for
+    // several stretches of them and a tail of three. Each given normal
+    // becomes exactly x / |x| as single floats compute it; one without a
+    // usable length (zero, too short or too long to square) gets the smooth
+    // normal, here (0, 0, -1) as the strip faces -z. A scale by a power of
+    // two changes no bit of a unit vector.
+    constexpr uint32_t points = 2 * 4096 + 3 * 64 + 7;
+    Obj mesh = stripTriMesh(points);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> component(-2.0f, 2.0f);
+    std::vector<float> normals;
+    for (uint32_t p = 0; p < points; ++p)
+        normals.insert(normals.end(), {component(random), component(random), component(random)});
+    const std::vector<std::pair<uint32_t, Vec3>> special = {
+        {0, {0, 0, 0}},         {5, {1e-16f, 0, 0}},   {63, {0, 1e16f, 0}},       {64, {0, 1, 0}},
+        {4095, {0, 0, 2e-16f}}, {4096, {3e15f, 0, 0}}, {points - 2, {0, 0, -1}}, {points - 1, {0, 0, 0}}};
+    for (const auto& [p, n] : special)
+        std::copy(n.begin(), n.end(), &normals[3 * p]);
+    mesh.fields[5].value = 1;  // one attribute array for the points: their normals
+    const Obj array = Obj("AttributeArray", "atar").u32(3).u32(0).u32(2).u32(0).u32(0).floats(normals);
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "scaled" : "as given");
+        std::vector<Obj> scene;
+        if (scaled)
+            scene.push_back(Obj("Scale", "scal").floats({2, 2, 2}));
+        scene.push_back(container(mesh, {array}));
+        const auto& m = load(scene);
+        ASSERT_EQ(m.meshes.size(), 1u);
+        const model::Vertices& vertices = m.meshes[0].vertices;
+        ASSERT_EQ(vertices.size(), points);
+        for (uint32_t p = 0; p < points; ++p) {
+            const float x = normals[3 * p], y = normals[3 * p + 1], z = normals[3 * p + 2];
+            const float square = x * x + y * y + z * z;
+            const float* got = vertices[p].normal;
+            if (square > 1e-30f && square < 1e30f) {
+                const float scale = 1.0f / std::sqrt(square);
+                ASSERT_EQ(got[0], x * scale) << p;
+                ASSERT_EQ(got[1], y * scale) << p;
+                ASSERT_EQ(got[2], z * scale) << p;
+            } else {
+                expectNear({got[0], got[1], got[2]}, {0, 0, -1});
+            }
+        }
+    }
+}
+
 TEST_P(Constructs, TrianglesWithMissingVerticesAreLeftOut)
 {
     Obj mesh("TriMesh", "tmsh");

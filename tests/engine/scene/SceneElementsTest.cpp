@@ -184,7 +184,7 @@ TEST(ModelBounds, SphereHoldsEveryFiniteVertexAndAPointStillHasExtent)
     model::Model m;
     m.meshes.emplace_back();
     auto& vs = m.meshes.back().vertices;
-    vs.resize(3);
+    vs.resize(3, model::vertexAt(0.0f, 0.0f, 0.0f));
     vs[0].position[0] = -1.0f;
     vs[1].position[0] = 3.0f;
     vs[2].position[1] = NAN;  // skipped
@@ -212,7 +212,7 @@ TEST(ModelBounds, LargeMeshesScannedInSlicesMissNoVertex)
     model::Model m;
     m.meshes.emplace_back();
     auto& vs = m.meshes.back().vertices;
-    vs.resize(5 * 64 * 1024 + 7);
+    vs.resize(5 * 64 * 1024 + 7, model::vertexAt(0.0f, 0.0f, 0.0f));
     vs.front().position[0] = -4.0f;
     vs[2 * 64 * 1024].position[1] = 2.0f;
     vs[2 * 64 * 1024 - 1].position[1] = -2.0f;

@@ -9,13 +9,12 @@ using view::BufferLayout;
 
 namespace {
 
-model::Mesh meshOf(model::Primitive p, int vertices, std::vector<uint32_t> indices)
+model::Mesh meshOf(model::Primitive p, int vertices, model::Indices indices)
 {
     model::Mesh mesh;
     mesh.primitive = p;
-    mesh.vertices.resize(size_t(vertices));
     for (int i = 0; i < vertices; ++i)
-        mesh.vertices[size_t(i)].position[0] = float(i);
+        mesh.vertices.push_back(model::vertexAt(float(i), 0.0f, 0.0f));
     mesh.indices = std::move(indices);
     return mesh;
 }

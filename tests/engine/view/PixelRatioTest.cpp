@@ -100,7 +100,7 @@ TEST_F(PixelRatio, WireframeEdgesAndPointsKeepTheirWidthInTheWindowsPixels)
     view.Objects()->Remove(0);
     model::Mesh point;
     point.primitive = model::Primitive::Points;
-    point.vertices.resize(1);
+    point.vertices = {model::vertexAt(0.0f, 0.0f, 0.0f)};
     point.indices = {0};
     add(point);
     const QRect dot = coloredArea(atWindowPixels());

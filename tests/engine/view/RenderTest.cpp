@@ -302,9 +302,7 @@ TEST_F(Render, LinesAndPointsAreDrawn)
 {
     model::Mesh line;
     line.primitive = model::Primitive::Lines;
-    line.vertices.resize(2);
-    line.vertices[0].position[0] = -1.0f;
-    line.vertices[1].position[0] = 1.0f;
+    line.vertices = {model::vertexAt(-1.0f, 0.0f, 0.0f), model::vertexAt(1.0f, 0.0f, 0.0f)};
     line.indices = {0, 1};
     add(line);
     const QImage lines = draw();

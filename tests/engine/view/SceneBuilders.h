@@ -26,15 +26,13 @@ inline model::Mesh square(float half, Rgba c, bool facingBack = false, float nor
     model::Mesh mesh;
     const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
     for (const auto& p : corners) {
-        model::Vertex v;
-        v.position[0] = p[0];
-        v.position[1] = p[1];
+        model::Vertex v = model::vertexAt(p[0], p[1], 0.0f);
         v.normal[2] = normalZ;
         mesh.vertices.push_back(v);
         mesh.texCoords.push_back({p[0] > 0 ? 1.0f : 0.0f, p[1] > 0 ? 0.0f : 1.0f});
     }
     mesh.color = {c.r, c.g, c.b, c.a};
-    mesh.indices = facingBack ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
+    mesh.indices = facingBack ? model::Indices{0, 2, 1, 0, 3, 2} : model::Indices{0, 1, 2, 0, 2, 3};
     mesh.translucent = c.a < 1.0f;
     return mesh;
 }
@@ -51,11 +49,10 @@ inline model::Mesh cube(float half, Rgba c)
             const uint32_t first = uint32_t(mesh.vertices.size());
             const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (const auto& p : corners) {
-                model::Vertex v;
+                model::Vertex v{};
                 v.position[axis] = side * half;
                 v.position[u] = p[0] * half * side;  // mirrored on the far side keeps the winding outward
                 v.position[w] = p[1] * half;
-                v.normal[0] = v.normal[1] = v.normal[2] = 0.0f;
                 v.normal[axis] = side;
                 mesh.vertices.push_back(v);
             }
