@@ -170,6 +170,14 @@ void BinaryFieldReader::raw(uint8_t* out, size_t n)
         std::memcpy(out, p, n);
 }
 
+void BinaryFieldReader::rawArray(size_t n, ByteArray& out)
+{
+    if (const uint8_t* p = take(n, 1)) {
+        out.raw = p;
+        out.rawSize = n;
+    }
+}
+
 bool BinaryFieldReader::fits(uint64_t count, unsigned bytesEach, unsigned) const
 {
     const uint64_t left = pos_ <= end_ ? end_ - pos_ : 0;

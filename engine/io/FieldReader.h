@@ -57,6 +57,8 @@ public:
     virtual void uints(uint32_t* out, size_t n, unsigned width) = 0;
     // `n` bytes of raw data (binary: bytes as they are, text: 0x... tokens).
     virtual void raw(uint8_t* out, size_t n) = 0;
+    // The same as an array; binary files leave them in the file.
+    virtual void rawArray(size_t n, ByteArray& out) = 0;
     // Skips the rest of a raw data field at the end of an object (binary padding).
     virtual void skipPadding() = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bytes.h"
+#include "model/Model.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,17 @@ struct FloatArray {
     // Elements [first, first + n) of an array of triples, into three arrays
     // of their x, y and z, each aligned to 16 bytes.
     void triples(size_t first, size_t n, float* x, float* y, float* z) const;
+};
+
+// Bytes of raw data from a file: decoded into `values` (text), or left in the
+// file's bytes (binary), so that they are neither copied nor held twice.
+struct ByteArray {
+    model::Pixels values;
+    const uint8_t* raw = nullptr;
+    size_t rawSize = 0;
+
+    const uint8_t* data() const { return raw ? raw : values.data(); }
+    size_t size() const { return raw ? rawSize : values.size(); }
 };
 
 }  // namespace tmf

@@ -481,8 +481,7 @@ std::unique_ptr<Payload> decodePixmap(FieldReader& r, uint32_t type)
         r.fail();
         return nullptr;
     }
-    p.image.resize(size_t(bytes));
-    r.raw(p.image.data(), p.image.size());
+    r.rawArray(size_t(bytes), p.image);
     r.skipPadding();
     return make(std::move(p));
 }

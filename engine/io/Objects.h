@@ -119,7 +119,7 @@ struct SetListData {
 
 struct PixmapData {
     tess::PixmapDesc desc;
-    std::vector<uint8_t> image;
+    ByteArray image;  // rowBytes * height bytes
 };
 
 struct ReferenceData {

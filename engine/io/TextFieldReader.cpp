@@ -142,6 +142,12 @@ void TextFieldReader::raw(uint8_t* out, size_t n)
     }
 }
 
+void TextFieldReader::rawArray(size_t n, ByteArray& out)
+{
+    out.values.resize(n);
+    raw(out.values.data(), n);
+}
+
 bool TextFieldReader::fits(uint64_t count, unsigned, unsigned numbersEach) const
 {
     // Every number takes at least one character and a separator.

@@ -26,6 +26,7 @@ public:
     void floatArray(size_t n, FloatArray& out) override;
     void uints(uint32_t* out, size_t n, unsigned width) override;
     void raw(uint8_t* out, size_t n) override;
+    void rawArray(size_t n, ByteArray& out) override;
     void skipPadding() override {}
     bool fits(uint64_t count, unsigned bytesEach, unsigned numbersEach) const override;
 

@@ -53,9 +53,11 @@ struct UninitializedAllocator : std::allocator<T> {
     }
 };
 
-// Vectors whose resize leaves new vertices and indices unwritten.
+// Vectors whose resize leaves new vertices, indices and bytes of pictures
+// unwritten.
 using Vertices = std::vector<Vertex, UninitializedAllocator<Vertex>>;
 using Indices = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
+using Pixels = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
 using Color = std::array<float, 4>;  // diffuse colour, alpha = 1 - transparency
 // Texture coordinates over Texture::rgba as stored: (0, 0) is the top-left of
@@ -89,7 +91,7 @@ struct Mesh {
 struct Texture {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+    Pixels rgba;  // width * height * 4 bytes
     bool repeatU = true;
     bool repeatV = true;
 };

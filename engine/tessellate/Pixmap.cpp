@@ -1,6 +1,7 @@
 #include "Pixmap.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace tess {
 
@@ -41,46 +42,54 @@ void toRGBA(uint32_t v, uint8_t* out)
     }
 }
 
-// A 16-bit pixel's RGBA8 bytes are those of its high byte ORed with those of
-// its low byte (each channel's widening is an OR of shifts): two small tables
-// decode it.
-struct HalfTables {
-    uint32_t high[256];
-    uint32_t low[256];
-};
-
-template <uint32_t Type>
-const HalfTables& halfTables()
+// A channel of `Bits` bits (in 16-bit lanes) widened to eight as toRGBA
+// widens it: its top bits repeated below it.
+template <int Bits>
+__m128i widen(__m128i channel)
 {
-    static const HalfTables tables = [] {
-        HalfTables t;
-        for (uint32_t b = 0; b < 256; ++b) {
-            toRGBA<Type>(b << 8, reinterpret_cast<uint8_t*>(&t.high[b]));
-            toRGBA<Type>(b, reinterpret_cast<uint8_t*>(&t.low[b]));
-        }
-        return t;
-    }();
-    return tables;
+    return _mm_or_si128(_mm_slli_epi16(channel, 8 - Bits), _mm_srli_epi16(channel, 2 * Bits - 8));
 }
 
-// Rows of one pixel type and byte order, each a loop of its own.
+// Eight 16-bit pixels as RGBA8 bytes, in SSE2 registers: what toRGBA gives
+// each of them.
+template <uint32_t Type, bool Little>
+void eightPixels(const uint8_t* p, uint8_t* out)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (!Little)
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i five = _mm_set1_epi16(31);
+    __m128i r, g, b, a;
+    if constexpr (Type == RGB16_565) {
+        r = widen<5>(_mm_srli_epi16(v, 11));
+        g = widen<6>(_mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63)));
+        a = _mm_set1_epi16(255);
+    } else {
+        r = widen<5>(_mm_and_si128(_mm_srli_epi16(v, 10), five));
+        g = widen<5>(_mm_and_si128(_mm_srli_epi16(v, 5), five));
+        a = Type == RGB16 ? _mm_set1_epi16(255) : _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(255));
+    }
+    b = widen<5>(_mm_and_si128(v, five));
+    // Bytes r g per 16-bit lane and b a per lane, then the lanes interleaved.
+    const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8)), ba = _mm_or_si128(b, _mm_slli_epi16(a, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rg, ba));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(rg, ba));
+}
+
+// Rows of one pixel type and byte order, each a loop of its own; 16-bit
+// pixels eight at a time.
 template <uint32_t Type, bool Little>
 void decodeRows(const PixmapDesc& desc, const uint8_t* data, uint8_t* out)
 {
     constexpr uint32_t bytes = kBitsPerPixel[Type] / 8;
     for (uint32_t y = 0; y < desc.height; ++y) {
         const uint8_t* row = data + size_t(y) * desc.rowBytes;
-        if constexpr (bytes == 2) {
-            const HalfTables& t = halfTables<Type>();
-            for (uint32_t x = 0; x < desc.width; ++x, out += 4) {
-                const uint8_t* p = row + 2 * size_t(x);
-                const uint32_t pixel = t.high[p[Little ? 1 : 0]] | t.low[p[Little ? 0 : 1]];
-                std::memcpy(out, &pixel, 4);
-            }
-        } else {
-            for (uint32_t x = 0; x < desc.width; ++x, out += 4)
-                toRGBA<Type>(readPixel<bytes, Little>(row + size_t(x) * bytes), out);
-        }
+        uint32_t x = 0;
+        if constexpr (bytes == 2)
+            for (; x + 8 <= desc.width; x += 8, out += 32)
+                eightPixels<Type, Little>(row + 2 * size_t(x), out);
+        for (; x < desc.width; ++x, out += 4)
+            toRGBA<Type>(readPixel<bytes, Little>(row + size_t(x) * bytes), out);
     }
 }
 
@@ -124,7 +133,7 @@ bool decodePixmap(const PixmapDesc& desc, const uint8_t* data, size_t size, mode
         error = "image data too short";
         return false;
     }
-    std::vector<uint8_t> rgba(size_t(desc.width) * desc.height * 4);
+    model::Pixels rgba(size_t(desc.width) * desc.height * 4);
     switch (desc.pixelType) {
     case RGB32: decodeRows<RGB32>(desc, data, rgba.data()); break;
     case ARGB32: decodeRows<ARGB32>(desc, data, rgba.data()); break;

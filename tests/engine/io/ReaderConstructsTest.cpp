@@ -494,7 +494,7 @@ TEST_P(Constructs, TextureShadersGiveDecodedTextures)
         EXPECT_EQ(t.height, 2u);
         EXPECT_FALSE(t.repeatU);
         EXPECT_TRUE(t.repeatV);
-        const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        const model::Pixels rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
         EXPECT_EQ(t.rgba, rgba);
         ASSERT_EQ(m.meshes.size(), 1u);
         EXPECT_EQ(m.meshes[0].texture, 0);

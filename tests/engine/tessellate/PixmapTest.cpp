@@ -8,16 +8,16 @@ namespace {
 
 // The same 2 x 2 picture in every pixel type: red, green / blue, grey, rows
 // from the top. Rows carry two bytes of padding past the pixels.
-const std::vector<uint8_t> kPicture{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 132, 132, 132, 255};
+const model::Pixels kPicture{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 132, 132, 132, 255};
 
 struct Case {
     const char* name;
     uint32_t pixelType, byteOrder, rowBytes;
     std::vector<uint8_t> data;
-    std::vector<uint8_t> rgba;
+    model::Pixels rgba;
 };
 
-std::vector<uint8_t> withAlpha(std::vector<uint8_t> rgba, uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3)
+model::Pixels withAlpha(model::Pixels rgba, uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3)
 {
     rgba[3] = a0, rgba[7] = a1, rgba[11] = a2, rgba[15] = a3;
     return rgba;
@@ -59,6 +59,42 @@ TEST(DecodePixmap, EveryPixelTypeInBothByteOrders)
         EXPECT_EQ(texture.height, 2u);
         EXPECT_EQ(texture.rgba, c.rgba);
     }
+}
+
+TEST(DecodePixmap, Every16BitPixelInRowsOfAnyLength)
+{
+    // Every value of a 16-bit pixel, in rows long enough to be decoded eight
+    // pixels at a time and with a tail of five: channels of five (or six)
+    // bits widen to eight by repeating their top bits, and ARGB16's top bit
+    // is the alpha.
+    constexpr uint32_t width = 4093, height = 17, rowBytes = 2 * width + 2;
+    const auto widen = [](uint32_t v, int bits) { return uint8_t(v << (8 - bits) | v >> (2 * bits - 8)); };
+    for (const uint32_t type : {2u, 3u, 4u})
+        for (const uint32_t order : {0u, 1u}) {
+            SCOPED_TRACE(std::to_string(type) + (order ? " little" : " big"));
+            std::vector<uint8_t> data(size_t(rowBytes) * height, 9);
+            model::Pixels expected;
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint16_t v = uint16_t(y * width + x);
+                    data[y * rowBytes + 2 * x + order] = uint8_t(v >> 8);
+                    data[y * rowBytes + 2 * x + 1 - order] = uint8_t(v);
+                    if (type == 4)
+                        expected.insert(expected.end(), {widen(v >> 11, 5), widen(v >> 5 & 63, 6), widen(v & 31, 5), 255});
+                    else
+                        expected.insert(expected.end(), {widen(v >> 10 & 31, 5), widen(v >> 5 & 31, 5), widen(v & 31, 5),
+                                                         uint8_t(type == 2 || v & 0x8000 ? 255 : 0)});
+                }
+            PixmapDesc desc;
+            desc.width = width, desc.height = height, desc.rowBytes = rowBytes;
+            desc.pixelType = type, desc.byteOrder = order;
+            model::Texture texture;
+            std::string error;
+            ASSERT_TRUE(decodePixmap(desc, data.data(), data.size(), texture, error)) << error;
+            ASSERT_EQ(texture.rgba.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(texture.rgba[i], expected[i]) << "pixel " << i / 4 << " byte " << i % 4;
+        }
 }
 
 TEST(DecodePixmap, InconsistentDescriptionsAreRefusedBeforeAllocating)

@@ -395,7 +395,7 @@ TEST_F(Render, BadGeometryAndPosesDrawNothingWrong)
     noSuchTexture.texture = 3;
     behind(modelOf(noSuchTexture));
     auto shortPicture = modelOf(red);
-    shortPicture->textures.push_back({100, 100, std::vector<uint8_t>(16, 255), true, true});
+    shortPicture->textures.push_back({100, 100, model::Pixels(16, 255), true, true});
     shortPicture->meshes[0].texture = 0;
     behind(shortPicture);
     behind(modelOf(red))->Orientation() = {nan, 0.0, 0.0, 0.0};  // no turn
