@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,14 +35,26 @@ long statusBytes(const char* name)
 
 double bestMilliseconds(const std::function<void()>& job, int runs)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        job();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
+    return bestMilliseconds(std::vector<std::function<void()>>{job}, runs)[0];
+}
+
+std::vector<double> bestMilliseconds(const std::vector<std::function<void()>>& jobs, int runs)
+{
+    std::vector<double> best(jobs.size(), 1e300);
+    for (int i = 0; i < runs; ++i)
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const auto start = std::chrono::steady_clock::now();
+            jobs[j]();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            best[j] = std::min(best[j], took.count());
+        }
     return best;
+}
+
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
 long peakGrowth(const std::string& path)

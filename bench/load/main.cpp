@@ -210,8 +210,9 @@ bool compareTextured(const std::string& folder)
     const size_t piecesSize = std::filesystem::file_size(pieces);
     const MeshFiles plain = MeshFiles::write(folder, piecesSize / 18);  // about 18 bytes a triangle
     const size_t plainSize = std::filesystem::file_size(plain.binary);
-    const double piecesMs = bestMilliseconds([&] { sink = double(loadedBytes(pieces)); }, 30);
-    const double plainMs = bestMilliseconds([&] { sink = double(loadedBytes(plain.binary)); }, 30);
+    const std::vector<double> ms = bestMilliseconds(
+        {[&] { sink = double(loadedBytes(pieces)); }, [&] { sink = double(loadedBytes(plain.binary)); }}, 30);
+    const double piecesMs = ms[0], plainMs = ms[1];
     const double piecesRate = double(piecesSize) / 1048576.0 / (piecesMs / 1000.0);
     const double plainRate = double(plainSize) / 1048576.0 / (plainMs / 1000.0);
     const double ratio = piecesRate / plainRate;
@@ -241,6 +242,7 @@ int runBenchmark(bool shapesOnly)
     const std::string folder = temporaryFolder();
     if (folder.empty())
         return 1;
+    keepFreedMemory();
     if (shapesOnly) {
         runShapes(folder);
         std::filesystem::remove(folder);
@@ -253,17 +255,21 @@ int runBenchmark(bool shapesOnly)
                 ">= 0.5x the MB/s of a plain mesh file of about its size.\n\n");
     for (size_t triangles : {size_t(10'000), size_t(100'000), size_t(1'000'000), size_t(4'000'000)}) {
         const MeshFiles files = MeshFiles::write(folder, triangles);
-        const int runs = triangles >= 4'000'000 ? 3 : triangles >= 1'000'000 ? 5 : 15;
+        // Rounds enough for a best time that a busy machine does not hide:
+        // about a second's worth below 1M triangles.
+        const int runs = triangles >= 4'000'000 ? 5 : triangles >= 1'000'000 ? 10 : triangles >= 100'000 ? 100 : 400;
         const size_t binarySize = std::filesystem::file_size(files.binary);
         const size_t textSize = std::filesystem::file_size(files.text);
         const size_t modelBytes = loadedBytes(files.binary);
 
-        const double binaryMs = bestMilliseconds([&] { sink = double(loadedBytes(files.binary)); }, runs);
-        const double swapMs = bestMilliseconds([&] { sink = readAndSwap(files.binary); }, runs);
-        const double textMs = bestMilliseconds([&] { sink = double(loadedBytes(files.text)); }, runs);
         const std::vector<uint8_t> text = fileBytes(files.text);
         const std::vector<NumberToken> tokens = numberTokens(text);
-        const double fromCharsMs = bestMilliseconds([&] { sink = fromCharsOver(tokens); }, runs);
+        const std::vector<double> ms = bestMilliseconds({[&] { sink = double(loadedBytes(files.binary)); },
+                                                         [&] { sink = readAndSwap(files.binary); },
+                                                         [&] { sink = double(loadedBytes(files.text)); },
+                                                         [&] { sink = fromCharsOver(tokens); }},
+                                                        runs);
+        const double binaryMs = ms[0], swapMs = ms[1], textMs = ms[2], fromCharsMs = ms[3];
         const long binaryPeak = peakGrowth(files.binary);
         const long textPeak = peakGrowth(files.text);
 
