@@ -10,7 +10,7 @@ python3 "$root/scripts/check-dependencies.py"
 
 # Tests that need a display (OpenGL through Mesa) find an X server here.
 log="$root/build/ctest-summary.log"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$(nproc)" | tee "$log"
 
 if [ -f "$root/scripts/engine-hardening.sh" ]; then

@@ -37,7 +37,10 @@ started() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/Xvfb.log" &
+# -noreset: an X server resets when its last client leaves, and refuses
+# connections meanwhile; a test that ends a program and starts the next would
+# meet that.
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/Xvfb.log" &
 server=$!
 started Xvfb "$server" -s "$dir/display"
 export DISPLAY=":$(cat "$dir/display")"
