@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <unistd.h>
 
 namespace view {
 
@@ -13,21 +14,6 @@ namespace {
 static_assert(sizeof(model::Vertex) == 6 * sizeof(float) && offsetof(model::Vertex, normal) == 3 * sizeof(float)
         && sizeof(model::Color) == 4 * sizeof(float) && sizeof(model::TexCoord) == 2 * sizeof(float),
     "streams are drawn straight from the model");
-
-// Maps the whole of the buffer bound to `target`, of `bytes` bytes, for
-// writing, calls fill(pointer) and unmaps it. False when it cannot be mapped.
-template <class Fill>
-bool fillBuffer(QOpenGLFunctions_3_3_Core& gl, GLenum target, size_t bytes, Fill fill)
-{
-    gl.glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
-    if (bytes == 0)
-        return true;
-    void* p = gl.glMapBufferRange(target, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    if (!p)
-        return false;
-    fill(static_cast<uint8_t*>(p));
-    return gl.glUnmapBuffer(target) == GL_TRUE;
-}
 
 struct UploadedTexture {
     GLuint id = 0;
@@ -73,8 +59,9 @@ UploadedTexture uploadTexture(QOpenGLFunctions_3_3_Core& gl, const model::Textur
 
 }  // namespace
 
-GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model)
+GpuModel::GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model, BufferMemory memory)
     : gl_(gl)
+    , memory_(memory)
 {
     const BufferLayout layout = layOut(model);
     uploadGeometry(model, layout);
@@ -103,26 +90,61 @@ GpuModel::~GpuModel()
     for (const MeshLook& look : meshes_)
         gl_.glDeleteVertexArrays(1, &look.vertexArray);
     gl_.glDeleteBuffers(2, buffers);
+    if (pinnedVertices_ || pinnedIndices_)
+        gl_.glFinish();  // nothing drawn before may still read the memory when it is freed
     textures_.push_back(indexTexture_);
     textures_.push_back(vertexTexture_);
     gl_.glDeleteTextures(GLsizei(textures_.size()), textures_.data());  // zeros are passed over
 }
 
+template <class Fill>
+bool GpuModel::fill(GLuint& buffer, GLenum target, size_t bytes, PinnedBytes& pinned, Fill write)
+{
+    gl_.glGenBuffers(1, &buffer);
+    if (memory_ == BufferMemory::Pinned && bytes > 0) {
+        // Whole pages, with room for a driver that reads a little past the end.
+        static const size_t page = size_t(std::max(4096L, sysconf(_SC_PAGESIZE)));
+        pinned.reset(static_cast<uint8_t*>(std::aligned_alloc(page, (bytes + 64 + page - 1) / page * page)));
+        if (pinned) {
+            write(pinned.get());
+            gl_.glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, buffer);
+            gl_.glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(bytes), pinned.get(), GL_STATIC_DRAW);
+            GLint64 size = 0;
+            gl_.glGetBufferParameteri64v(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GL_BUFFER_SIZE, &size);
+            gl_.glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+            if (size_t(size) == bytes)
+                return true;
+            // The memory was refused: the driver copies it into storage of its own.
+            gl_.glBindBuffer(target, buffer);
+            gl_.glBufferData(target, GLsizeiptr(bytes), pinned.get(), GL_STATIC_DRAW);
+            pinned.reset();
+            return true;
+        }
+    }
+    gl_.glBindBuffer(target, buffer);
+    gl_.glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    if (bytes == 0)
+        return true;
+    void* p = gl_.glMapBufferRange(target, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!p)
+        return false;
+    write(static_cast<uint8_t*>(p));
+    return gl_.glUnmapBuffer(target) == GL_TRUE;
+}
+
 void GpuModel::uploadGeometry(const model::Model& model, const BufferLayout& layout)
 {
-    // The streams go into mapped buffers as they are, copied on several
-    // threads and checked on the way.
+    // The streams go into the buffers as they are, copied on several threads
+    // and checked on the way.
     streams_ = layout.streams;
     std::vector<bool> finite(model.meshes.size(), false);
-    gl_.glGenBuffers(1, &vertexBuffer_);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const bool vertices = fillBuffer(gl_, GL_ARRAY_BUFFER, layout.vertexBytes, [&](uint8_t* to) {
+    const bool vertices = fill(vertexBuffer_, GL_ARRAY_BUFFER, layout.vertexBytes, pinnedVertices_, [&](uint8_t* to) {
         for (size_t m = 0; m < model.meshes.size(); ++m)
             finite[m] = copyStreams(model.meshes[m], layout.streams[m], to);
     });
-    gl_.glGenBuffers(1, &indexBuffer_);
-    gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, indexBuffer_);  // the index binding belongs to the vertex arrays
-    const bool indices = fillBuffer(gl_, GL_COPY_WRITE_BUFFER, layout.indexCount * sizeof(uint32_t), [&](uint8_t* to) {
+    // The index binding belongs to the vertex arrays.
+    const bool indices = fill(indexBuffer_, GL_COPY_WRITE_BUFFER, layout.indexCount * sizeof(uint32_t), pinnedIndices_,
+        [&](uint8_t* to) {
         for (MeshRange r : layout.ranges) {
             const size_t m = size_t(r.mesh);
             r.count = uint32_t(copyIndices(model.meshes[m], finite[m], reinterpret_cast<uint32_t*>(to) + r.first));

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include <cstdlib>
+#include <memory>
+
 // One model's geometry and pictures on the GPU: a vertex buffer holding the
 // meshes' streams as the model has them, with a vertex array per mesh, an
 // index buffer, both also readable by shaders as buffer textures (the
@@ -13,9 +16,20 @@
 // Created and destroyed with the OpenGL context current.
 namespace view {
 
+// Where the vertex and index buffers keep their bytes.
+enum class BufferMemory {
+    // Storage the driver allocates, filled through a mapping.
+    Driver,
+    // Page-aligned memory of ours that the buffer objects take as their
+    // storage (GL_AMD_pinned_memory), filled before they are made: the driver
+    // allocates and clears nothing. For renderers that draw from the
+    // computer's memory anyway.
+    Pinned,
+};
+
 class GpuModel {
 public:
-    GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model);
+    GpuModel(QOpenGLFunctions_3_3_Core& gl, const model::Model& model, BufferMemory memory);
     ~GpuModel();
     GpuModel(const GpuModel&) = delete;
     GpuModel& operator=(const GpuModel&) = delete;
@@ -46,11 +60,22 @@ private:
         bool translucent = false;
     };
 
+    struct FreeMemory {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using PinnedBytes = std::unique_ptr<uint8_t, FreeMemory>;
+
+    // Makes `buffer` a buffer object of `bytes` bytes written by
+    // write(pointer); false when its contents could not be written.
+    template <class Fill>
+    bool fill(GLuint& buffer, GLenum target, size_t bytes, PinnedBytes& pinned, Fill write);
     void uploadGeometry(const model::Model& model, const BufferLayout& layout);
     void makeVertexArrays(const model::Model& model);
     void makeBufferTextures(const BufferLayout& layout);
 
     QOpenGLFunctions_3_3_Core& gl_;
+    BufferMemory memory_;
+    PinnedBytes pinnedVertices_, pinnedIndices_;  // the buffers' storage when pinned
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint indexTexture_ = 0;

@@ -7,7 +7,7 @@ GpuModel& GpuModelCache::get(const std::shared_ptr<const model::Model>& model)
     Entry& entry = entries_[model.get()];
     if (!entry.gpu || entry.model.expired()) {
         entry.gpu.reset();
-        entry.gpu = std::make_unique<GpuModel>(gl_, *model);
+        entry.gpu = std::make_unique<GpuModel>(gl_, *model, memory_);
         entry.model = model;
     }
     entry.used = true;

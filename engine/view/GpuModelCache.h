@@ -12,8 +12,9 @@ namespace view {
 
 class GpuModelCache {
 public:
-    explicit GpuModelCache(QOpenGLFunctions_3_3_Core& gl)
+    GpuModelCache(QOpenGLFunctions_3_3_Core& gl, BufferMemory memory)
         : gl_(gl)
+        , memory_(memory)
     {
     }
 
@@ -31,6 +32,7 @@ private:
     };
 
     QOpenGLFunctions_3_3_Core& gl_;
+    BufferMemory memory_;
     std::unordered_map<const model::Model*, Entry> entries_;
 };
 

@@ -202,6 +202,17 @@ QByteArray sourceOf(const char* body, bool wireframe, bool vertexLighting)
         + (vertexLighting ? "#define VERTEX_LIGHTING\n" : "") + kLighting + body;
 }
 
+// Software rasterizers draw from the computer's memory: there the buffers
+// take memory of ours, which spares the driver allocating and clearing each
+// one on a single thread before it is filled. A GPU keeps memory of its own.
+BufferMemory bufferMemoryFor(QOpenGLContext& context)
+{
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer(name ? name : "");
+    const bool software = renderer.startsWith("llvmpipe") || renderer.startsWith("softpipe");
+    return software && context.hasExtension("GL_AMD_pinned_memory") ? BufferMemory::Pinned : BufferMemory::Driver;
+}
+
 }  // namespace
 
 QSurfaceFormat SceneRenderer::surfaceFormat()
@@ -266,7 +277,7 @@ SceneRenderer::SceneRenderer()
         if (!shadings_[i].build(i >= 2, i % 2 == 1))
             return;
     gl_->glGenVertexArrays(1, &noAttributes_);
-    cache_ = std::make_unique<GpuModelCache>(*gl_);
+    cache_ = std::make_unique<GpuModelCache>(*gl_, bufferMemoryFor(*context));
 }
 
 SceneRenderer::~SceneRenderer()

@@ -1,4 +1,5 @@
 #include "MeshPacking.h"
+#include "SceneBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -6,20 +7,7 @@
 
 using view::MeshRange;
 using view::BufferLayout;
-
-namespace {
-
-model::Mesh meshOf(model::Primitive p, int vertices, model::Indices indices)
-{
-    model::Mesh mesh;
-    mesh.primitive = p;
-    for (int i = 0; i < vertices; ++i)
-        mesh.vertices.push_back(model::vertexAt(float(i), 0.0f, 0.0f));
-    mesh.indices = std::move(indices);
-    return mesh;
-}
-
-}  // namespace
+using viewtest::numberedMesh;
 
 // Lays the model out and copies it as the upload does: the indices written
 // per range, with the ranges that keep anything.
@@ -51,11 +39,11 @@ Uploaded upload(const model::Model& m)
 TEST(MeshPacking, SharesOneVertexBufferAndDropsPrimitivesItCannotDraw)
 {
     model::Model m;
-    m.meshes.push_back(meshOf(model::Primitive::Triangles, 4, {0, 1, 2, 0, 2, 9, 1, 3, 2, 3}));  // 9 is no vertex; a stray index
-    m.meshes.push_back(meshOf(model::Primitive::Lines, 3, {}));                                 // nothing to draw
-    m.meshes.push_back(meshOf(model::Primitive::Lines, 3, {0, 1, 1, 2, 2, 0}));
+    m.meshes.push_back(numberedMesh(model::Primitive::Triangles, 4, {0, 1, 2, 0, 2, 9, 1, 3, 2, 3}));  // 9 is no vertex; a stray index
+    m.meshes.push_back(numberedMesh(model::Primitive::Lines, 3, {}));                                 // nothing to draw
+    m.meshes.push_back(numberedMesh(model::Primitive::Lines, 3, {0, 1, 1, 2, 2, 0}));
     m.meshes[2].vertices[2].position[2] = std::nanf("");
-    m.meshes.push_back(meshOf(model::Primitive::Points, 2, {1, 2, 0}));
+    m.meshes.push_back(numberedMesh(model::Primitive::Points, 2, {1, 2, 0}));
 
     const Uploaded p = upload(m);
     // Each mesh's vertices where the one before ends, at 16-byte boundaries.
@@ -84,10 +72,10 @@ TEST(MeshPacking, SharesOneVertexBufferAndDropsPrimitivesItCannotDraw)
 TEST(MeshPacking, TakesCleanMeshesAsTheyAreWithTheirOwnStreams)
 {
     model::Model m;
-    m.meshes.push_back(meshOf(model::Primitive::Triangles, 3, {0, 1, 2}));
+    m.meshes.push_back(numberedMesh(model::Primitive::Triangles, 3, {0, 1, 2}));
     m.meshes[0].colors.assign(3, {1, 0, 0.5f, 1});
     m.meshes[0].texCoords.assign(3, {0.25f, 0.75f});
-    m.meshes.push_back(meshOf(model::Primitive::Triangles, 3, {2, 1, 0}));
+    m.meshes.push_back(numberedMesh(model::Primitive::Triangles, 3, {2, 1, 0}));
     m.meshes[1].colors.assign(2, {1, 0, 0, 1});  // not one a vertex: the mesh's colour stands
 
     const Uploaded p = upload(m);

@@ -63,6 +63,21 @@ inline model::Mesh cube(float half, Rgba c)
     return mesh;
 }
 
+// A mesh of `vertices` vertices, vertex i at (i, i / 2, 0) with the normal
+// (0, i, 1), and the indices as given.
+inline model::Mesh numberedMesh(model::Primitive p, int vertices, model::Indices indices)
+{
+    model::Mesh mesh;
+    mesh.primitive = p;
+    for (int i = 0; i < vertices; ++i) {
+        model::Vertex v = model::vertexAt(float(i), 0.5f * float(i), 0.0f);
+        v.normal[1] = float(i);
+        mesh.vertices.push_back(v);
+    }
+    mesh.indices = std::move(indices);
+    return mesh;
+}
+
 inline std::shared_ptr<model::Model> modelOf(model::Mesh mesh)
 {
     auto m = std::make_shared<model::Model>();
