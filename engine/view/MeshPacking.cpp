@@ -28,13 +28,15 @@ size_t aligned(size_t bytes) { return (bytes + 15) / 16 * 16; }
 
 // Copies `count` items on several threads for large arrays, handing each
 // copied stretch to check(first, end) while it is still in the cache; true
-// when every check is.
+// when every check is. Each thread takes at least as many bytes as a copy of
+// 4-byte items does.
 template <class T, class Check>
 bool copyChecked(const T* from, size_t count, T* to, Check check)
 {
     constexpr size_t kStretch = 4096;
+    constexpr size_t kGrain = std::max<size_t>(1, kCheapGrain * 4 / sizeof(T));
     std::atomic<bool> ok = true;
-    parallelFor(count, kCheapGrain, [&](size_t begin, size_t end) {
+    parallelFor(count, kGrain, [&](size_t begin, size_t end) {
         bool good = true;
         for (size_t at = begin; at < end; at += kStretch) {
             const size_t stop = std::min(end, at + kStretch);
