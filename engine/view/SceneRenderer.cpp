@@ -18,159 +18,6 @@ namespace {
 constexpr int kMaxNesting = 32;  // groups within groups deeper than this are not drawn (a group may hold itself)
 constexpr int kMaxErrorsRead = 16;
 
-// Each program is made of these sources with some of two switches defined:
-//  - VERTEX_LIGHTING: the lights are worked out at the vertices and the colour
-//    interpolated (for opaque, untextured, one-sided meshes: on Mesa's software
-//    OpenGL every value carried from vertex to pixel costs); otherwise at each
-//    pixel, which textures, translucency and lit back faces need;
-//  - WIREFRAME: only the pixels near a triangle's edges are kept. Each corner
-//    of each triangle is a vertex of its own, read through the index buffer,
-//    so that it can tell which corner it is (drawing the edges as lines costs
-//    three to four times as much there).
-const char* const kLighting = R"(
-uniform bool uLit;
-uniform vec3 uAmbient;
-uniform vec3 uFlood;
-uniform vec3 uSpecular;
-uniform float uShininess;
-
-// A colour lit by the ambient light and by the flood light, which travels
-// along the view (-Z in eye space); `facing` (0 to 1) is how much the surface
-// faces the camera. Highlights are seen as from afar, so they depend on it too.
-vec3 lit(vec3 colour, float facing)
-{
-    vec3 rgb = colour * (uAmbient + uFlood * facing);
-    if (uShininess > 0.0)
-        rgb += uSpecular * uFlood * pow(facing, uShininess);
-    return rgb;
-}
-)";
-
-const char* const kVertexShader = R"(
-#ifdef WIREFRAME
-uniform usamplerBuffer uIndices;
-uniform int uFirstIndex;
-uniform samplerBuffer uVertices;  // the vertex buffer, four floats a texel
-uniform int uVertexFloat;         // where the mesh's vertices start, in floats (a multiple of 4)
-uniform int uColorTexel;          // where its colours start, in texels; -1: every vertex has uColor
-uniform int uTexCoordFloat;       // where its texture coordinates start, in floats; -1: it has none
-uniform vec4 uColor;
-noperspective out vec3 vCorner;   // 1 at this corner, 0 along the opposite edge
-vec3 aPosition;
-vec3 aNormal;
-vec4 aColor;
-vec2 aUv;
-void fetchVertex()
-{
-    int vertex = int(texelFetch(uIndices, gl_VertexID).r);
-    // Six floats a vertex: it starts at the start or in the middle of a texel.
-    int at = uVertexFloat + 6 * vertex;
-    vec4 a = texelFetch(uVertices, at / 4);
-    vec4 b = texelFetch(uVertices, at / 4 + 1);
-    bool whole = at % 4 == 0;
-    aPosition = whole ? a.xyz : vec3(a.zw, b.x);
-    aNormal = whole ? vec3(a.w, b.xy) : b.yzw;
-    aColor = uColorTexel < 0 ? uColor : texelFetch(uVertices, uColorTexel + vertex);
-    aUv = vec2(0.0);
-    if (uTexCoordFloat >= 0) {
-        int t = uTexCoordFloat + 2 * vertex;
-        vec4 c = texelFetch(uVertices, t / 4);
-        aUv = t % 4 == 0 ? c.xy : c.zw;
-    }
-    int corner = (gl_VertexID - uFirstIndex) % 3;
-    vCorner = vec3(corner == 0, corner == 1, corner == 2);
-}
-#else
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-#endif
-
-uniform mat4 uModelView;
-uniform mat4 uModelViewProjection;
-uniform float uPixelRatio;  // device pixels a pixel of the window
-#ifdef VERTEX_LIGHTING
-out vec4 vLitDepth;  // the lit colour, and the distance along the view (for the fog)
-#else
-out vec4 vColor;
-// How much the normal faces the camera (the Z of the unit normal in eye
-// space), the distance along the view and the texture coordinates.
-out vec4 vShade;
-#endif
-
-void main()
-{
-#ifdef WIREFRAME
-    fetchVertex();
-#endif
-    vec4 position = vec4(aPosition, 1.0);
-    vec3 normal = mat3(uModelView) * aNormal;
-    float length2 = dot(normal, normal);
-    float facing = length2 > 0.0 ? normal.z * inversesqrt(length2) : 1.0;
-    float depth = -(uModelView * position).z;
-#ifdef VERTEX_LIGHTING
-    vLitDepth = vec4(uLit ? lit(aColor.rgb, max(facing, 0.0)) : aColor.rgb, depth);
-#else
-    vColor = aColor;
-    vShade = vec4(facing, depth, aUv);
-#endif
-    gl_Position = uModelViewProjection * position;
-    gl_PointSize = 3.0 * uPixelRatio;
-}
-)";
-
-const char* const kFragmentShader = R"(
-#ifdef VERTEX_LIGHTING
-in vec4 vLitDepth;
-#else
-in vec4 vColor;
-in vec4 vShade;
-uniform bool uTextured;
-uniform bool uBlended;
-uniform sampler2D uTexture;
-#endif
-#ifdef WIREFRAME
-noperspective in vec3 vCorner;
-#endif
-uniform float uPixelRatio;
-uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
-uniform float uFogAmount;
-out vec4 fragColor;
-
-void main()
-{
-#ifdef WIREFRAME
-    // Pixels from each edge; only those within one pixel of the window (as
-    // many device pixels as it holds) of an edge are kept.
-    vec3 edges = vCorner / fwidth(vCorner);
-    if (!(min(edges.x, min(edges.y, edges.z)) < uPixelRatio))
-        discard;
-#endif
-#ifdef VERTEX_LIGHTING
-    vec3 rgb = vLitDepth.rgb;
-    float depth = vLitDepth.w;
-    float alpha = 1.0;
-#else
-    vec4 base = vColor;
-    if (uTextured) {
-        // Pictures are uploaded top row first and the model's v runs down
-        // the rows, from 0 at the top: no turn is needed.
-        vec4 texel = texture(uTexture, vShade.zw);
-        base = vec4(texel.rgb, texel.a * vColor.a);
-    }
-    // A back face is lit as its flipped normal says.
-    vec3 rgb = uLit ? lit(base.rgb, max(gl_FrontFacing ? vShade.x : -vShade.x, 0.0)) : base.rgb;
-    float depth = vShade.y;
-    float alpha = uBlended ? base.a : 1.0;
-#endif
-    float clear = clamp((uFogEnd - depth) / (uFogEnd - uFogStart), 0.0, 1.0);
-    fragColor = vec4(mix(rgb, uFogColor, uFogAmount * (1.0 - clear)), alpha);
-}
-)";
-
 GLenum modeOf(model::Primitive p)
 {
     switch (p) {
@@ -196,12 +43,6 @@ bool isFinite(const std::array<float, 16>& m)
     return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
 }
 
-QByteArray sourceOf(const char* body, bool wireframe, bool vertexLighting)
-{
-    return QByteArray("#version 330 core\n") + (wireframe ? "#define WIREFRAME\n" : "")
-        + (vertexLighting ? "#define VERTEX_LIGHTING\n" : "") + kLighting + body;
-}
-
 // Software rasterizers draw from the computer's memory: there the buffers
 // take memory of ours, which spares the driver allocating and clearing each
 // one on a single thread before it is filled. A GPU keeps memory of its own.
@@ -225,45 +66,6 @@ QSurfaceFormat SceneRenderer::surfaceFormat()
     return format;
 }
 
-bool SceneRenderer::Shading::build(bool wireframeOn, bool vertexLightingOn)
-{
-    wireframe = wireframeOn;
-    vertexLighting = vertexLightingOn;
-    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, sourceOf(kVertexShader, wireframe, vertexLighting))
-        || !program.addShaderFromSourceCode(QOpenGLShader::Fragment, sourceOf(kFragmentShader, wireframe, vertexLighting))
-        || !program.link())
-        return false;
-    const auto at = [this](const char* name) { return program.uniformLocation(name); };
-    modelView = at("uModelView");
-    modelViewProjection = at("uModelViewProjection");
-    pixelRatio = at("uPixelRatio");
-    ambient = at("uAmbient");
-    flood = at("uFlood");
-    fogColor = at("uFogColor");
-    fogStart = at("uFogStart");
-    fogEnd = at("uFogEnd");
-    fogAmount = at("uFogAmount");
-    lit = at("uLit");
-    textured = at("uTextured");
-    blended = at("uBlended");
-    specular = at("uSpecular");
-    shininess = at("uShininess");
-    texture = at("uTexture");
-    indices = at("uIndices");
-    vertices = at("uVertices");
-    firstIndex = at("uFirstIndex");
-    vertexFloat = at("uVertexFloat");
-    colorTexel = at("uColorTexel");
-    texCoordFloat = at("uTexCoordFloat");
-    color = at("uColor");
-    program.bind();
-    program.setUniformValue(texture, 0);
-    program.setUniformValue(indices, 1);
-    program.setUniformValue(vertices, 2);
-    program.release();
-    return true;
-}
-
 SceneRenderer::SceneRenderer()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -271,11 +73,9 @@ SceneRenderer::SceneRenderer()
         return;
     gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
     generic_ = context->functions();
-    if (!gl_ || !gl_->initializeOpenGLFunctions())
+    // The program of a plain lit mesh proves that the context can build them.
+    if (!gl_ || !gl_->initializeOpenGLFunctions() || !programs_.get(ShaderFeature::VertexLighting | ShaderFeature::Lit))
         return;
-    for (size_t i = 0; i < shadings_.size(); ++i)
-        if (!shadings_[i].build(i >= 2, i % 2 == 1))
-            return;
     gl_->glGenVertexArrays(1, &noAttributes_);
     cache_ = std::make_unique<GpuModelCache>(*gl_, bufferMemoryFor(*context));
 }
@@ -302,22 +102,28 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
     if (objects)
         collect(*objects, viewMatrixOf(camera), 0);
     const Lens lens = lensFor(look, nearestDepth_);
+    ++frame_;
+    programMissing_ = false;
     if (lens.visible && !items_.empty()) {
         const Matrix4 projection = perspective(lens, size.height() > 0 ? double(size.width()) / size.height() : 1.0);
         for (DrawItem& item : items_)
             item.modelViewProjectionFloats = toFloat(projection * item.modelView);
-        for (Shading& shading : shadings_)
-            setFrameUniforms(shading, look, lens, pixelRatio);
+        frameLook_ = {float(pixelRatio), lightOf(look.ambientColor, look.ambientLight),
+            lightOf(look.floodColor, look.floodLight),
+            {float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF())}, fogFor(look, lens)};
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LESS);
-        gl.glEnable(GL_PROGRAM_POINT_SIZE);
+        gl.glPointSize(3.0f * float(pixelRatio));
         gl.glCullFace(GL_BACK);
         gl.glDisable(GL_BLEND);
 
+        // Filled, lit at the pixels, then at the vertices; then the same as wireframe.
+        using F = ShaderFeature;
+        const unsigned kinds[] = {0, F::VertexLighting, F::Wireframe, F::Wireframe | F::VertexLighting};
         const auto drawPass = [&](bool translucent) {
-            for (Shading& shading : shadings_)
-                if (look.wireframe || !shading.wireframe)
-                    drawItems(shading, translucent, look.wireframe);
+            for (const unsigned kind : kinds)
+                if (look.wireframe || !(kind & F::Wireframe))
+                    drawItems(translucent, kind, look.wireframe);
         };
         drawPass(false);
         std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -336,7 +142,7 @@ GLenum SceneRenderer::render(const Element3D& camera, const Group3D* objects, co
     }
     cache_->releaseUnused();
 
-    GLenum first = GL_NO_ERROR;
+    GLenum first = programMissing_ ? GLenum(GL_INVALID_OPERATION) : GLenum(GL_NO_ERROR);
     for (int i = 0; i < kMaxErrorsRead; ++i) {
         const GLenum e = gl.glGetError();
         if (e == GL_NO_ERROR)
@@ -377,40 +183,62 @@ void SceneRenderer::collect(const Element3D& element, const Matrix4& parent, int
     items_.push_back(item);
 }
 
-void SceneRenderer::setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens, double pixelRatio)
-{
-    QOpenGLFunctions_3_3_Core& gl = *gl_;
-    s.program.bind();
-    gl.glUniform1f(s.pixelRatio, float(pixelRatio));
-    gl.glUniform3fv(s.ambient, 1, lightOf(look.ambientColor, look.ambientLight).data());
-    gl.glUniform3fv(s.flood, 1, lightOf(look.floodColor, look.floodLight).data());
-    gl.glUniform3f(s.fogColor, float(look.sky.redF()), float(look.sky.greenF()), float(look.sky.blueF()));
-    const Fog fog = fogFor(look, lens);
-    gl.glUniform1f(s.fogStart, fog.start);
-    gl.glUniform1f(s.fogEnd, fog.end);
-    gl.glUniform1f(s.fogAmount, fog.amount);
-}
-
-void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
+void SceneRenderer::bind(Shading& s, bool translucentPass)
 {
     QOpenGLFunctions_3_3_Core& gl = *gl_;
     s.program.bind();
     gl.glUniform1i(s.blended, translucentPass);
+    if (s.frame != frame_) {
+        s.frame = frame_;
+        const FrameLook& f = frameLook_;
+        gl.glUniform1f(s.pixelRatio, f.pixelRatio);
+        gl.glUniform3fv(s.ambient, 1, f.ambient.data());
+        gl.glUniform3fv(s.flood, 1, f.flood.data());
+        gl.glUniform3fv(s.fogColor, 1, f.fogColor.data());
+        gl.glUniform1f(s.fogStart, f.fog.start);
+        gl.glUniform1f(s.fogEnd, f.fog.end);
+        gl.glUniform1f(s.fogAmount, f.fog.amount);
+    }
+}
+
+void SceneRenderer::drawItems(bool translucentPass, unsigned kind, bool wireframeLook)
+{
+    using F = ShaderFeature;
+    QOpenGLFunctions_3_3_Core& gl = *gl_;
+    const bool wireframe = kind & F::Wireframe;
+    // No fog at all draws as fog of no amount would, with less work.
+    const unsigned fogged = frameLook_.fog.amount > 0.0f ? F::Fogged : 0u;
+    Shading* bound = nullptr;
     for (const DrawItem& item : items_) {
+        ++placing_;
         bool placed = false;
         for (const auto& m : item.object->models()) {
             GpuModel& gpu = cache_->get(m);
-            bool bound = false;
+            bool buffersBound = false;
             for (const MeshRange& range : gpu.ranges()) {
                 const GLuint texture = gpu.texture(range.mesh);
                 const bool translucent = gpu.translucent(range.mesh);
-                const bool wire = wireframe && gpu.indexTexture() != 0 && range.primitive == model::Primitive::Triangles;
+                const bool wire = wireframeLook && gpu.indexTexture() != 0 && range.primitive == model::Primitive::Triangles;
                 const bool vertexLit = !translucent && texture == 0 && !item.backFaces;
-                if (translucent != translucentPass || wire != s.wireframe || vertexLit != s.vertexLighting)
+                if (translucent != translucentPass || wire != wireframe || vertexLit != bool(kind & F::VertexLighting))
                     continue;
+                const model::Mesh& mesh = m->meshes[size_t(range.mesh)];
+                const MeshStreams& streams = gpu.streams(range.mesh);
+                // Lines and points carry no surface to light: they show their colours as they are.
+                const bool lit = mesh.lit && mesh.primitive == model::Primitive::Triangles;
+                const unsigned features = kind | fogged | (lit ? F::Lit : 0u)
+                    | (lit && mesh.specularControl > 0.0f ? F::Specular : 0u)
+                    | (streams.colors ? F::VertexColours : 0u) | (texture != 0 ? F::Textured : 0u);
+                Shading* s = programs_.get(features);
+                if (!s) {
+                    programMissing_ = true;
+                    continue;
+                }
+                if (s != bound) {
+                    bind(*s, translucentPass);
+                    bound = s;
+                }
                 if (!placed) {
-                    gl.glUniformMatrix4fv(s.modelView, 1, GL_FALSE, item.modelViewFloats.data());
-                    gl.glUniformMatrix4fv(s.modelViewProjection, 1, GL_FALSE, item.modelViewProjectionFloats.data());
                     if (item.backFaces)
                         gl.glDisable(GL_CULL_FACE);
                     else
@@ -418,40 +246,38 @@ void SceneRenderer::drawItems(Shading& s, bool translucentPass, bool wireframe)
                     gl.glFrontFace(item.mirrored ? GL_CW : GL_CCW);
                     placed = true;
                 }
-                if (s.wireframe && !bound) {
+                if (s->placing != placing_) {
+                    s->placing = placing_;
+                    gl.glUniformMatrix4fv(s->modelView, 1, GL_FALSE, item.modelViewFloats.data());
+                    gl.glUniformMatrix4fv(s->modelViewProjection, 1, GL_FALSE, item.modelViewProjectionFloats.data());
+                }
+                if (wireframe && !buffersBound) {
                     gl.glBindVertexArray(noAttributes_);
                     gl.glActiveTexture(GL_TEXTURE1);
                     gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.indexTexture());
                     gl.glActiveTexture(GL_TEXTURE2);
                     gl.glBindTexture(GL_TEXTURE_BUFFER, gpu.vertexTexture());
                     gl.glActiveTexture(GL_TEXTURE0);
-                    bound = true;
-                } else if (!s.wireframe) {
+                    buffersBound = true;
+                } else if (!wireframe) {
                     gl.glBindVertexArray(gpu.vertexArray(range.mesh));
                 }
-                const model::Mesh& mesh = m->meshes[size_t(range.mesh)];
-                const MeshStreams& streams = gpu.streams(range.mesh);
-                if (s.wireframe) {
-                    gl.glUniform1i(s.vertexFloat, GLint(streams.vertices / sizeof(float)));
-                    gl.glUniform1i(s.colorTexel, streams.colors ? GLint(*streams.colors / sizeof(model::Color)) : -1);
-                    gl.glUniform1i(s.texCoordFloat, streams.texCoords ? GLint(*streams.texCoords / sizeof(float)) : -1);
-                    gl.glUniform4fv(s.color, 1, mesh.color.data());
-                } else {
-                    // Meshes without colours of their own: every vertex has the mesh's.
-                    if (!streams.colors)
-                        generic_->glVertexAttrib4fv(2, mesh.color.data());
-                    if (!streams.texCoords)
-                        generic_->glVertexAttrib2f(3, 0.0f, 0.0f);
+                if (wireframe) {
+                    gl.glUniform1i(s->vertexFloat, GLint(streams.vertices / sizeof(float)));
+                    if (streams.colors)
+                        gl.glUniform1i(s->colorTexel, GLint(*streams.colors / sizeof(model::Color)));
+                    gl.glUniform1i(s->texCoordFloat, streams.texCoords ? GLint(*streams.texCoords / sizeof(float)) : -1);
+                } else if (!streams.texCoords) {
+                    generic_->glVertexAttrib2f(3, 0.0f, 0.0f);  // every vertex at the picture's corner
                 }
-                // Lines and points carry no surface to light: they show their colours as they are.
-                gl.glUniform1i(s.lit, mesh.lit && mesh.primitive == model::Primitive::Triangles);
-                gl.glUniform1i(s.textured, texture != 0);
+                if (!streams.colors)
+                    gl.glUniform4fv(s->color, 1, mesh.color.data());
                 if (texture != 0)
                     gl.glBindTexture(GL_TEXTURE_2D, texture);
-                gl.glUniform3fv(s.specular, 1, mesh.specularColor);
-                gl.glUniform1f(s.shininess, mesh.specularControl);
-                if (s.wireframe) {
-                    gl.glUniform1i(s.firstIndex, GLint(range.first));
+                gl.glUniform3fv(s->specular, 1, mesh.specularColor);
+                gl.glUniform1f(s->shininess, mesh.specularControl);
+                if (wireframe) {
+                    gl.glUniform1i(s->firstIndex, GLint(range.first));
                     gl.glDrawArrays(GL_TRIANGLES, GLint(range.first), GLsizei(range.count));
                 } else {
                     gl.glDrawElements(modeOf(range.primitive), GLsizei(range.count), GL_UNSIGNED_INT,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GpuModelCache.h"
+#include "ShaderPrograms.h"
 #include "ViewMath.h"
 
 #include <QOpenGLFunctions>
@@ -56,30 +57,34 @@ private:
         double depth = 0.0;      // of the bounds' centre, along the view
     };
 
-    // A shader program and where its uniforms are.
-    struct Shading {
-        QOpenGLShaderProgram program;
-        GLint modelView = -1, modelViewProjection = -1, pixelRatio = -1, ambient = -1, flood = -1, fogColor = -1, fogStart = -1,
-              fogEnd = -1, fogAmount = -1, lit = -1, textured = -1, blended = -1, specular = -1, shininess = -1,
-              texture = -1, indices = -1, vertices = -1, firstIndex = -1, vertexFloat = -1, colorTexel = -1,
-              texCoordFloat = -1, color = -1;
-        bool wireframe = false;       // draws triangles as their edges
-        bool vertexLighting = false;  // lights at the vertices (opaque, untextured, one-sided meshes)
-        bool build(bool wireframeOn, bool vertexLightingOn);
-    };
-
     void collect(const Element3D& element, const Matrix4& parent, int level);
-    void setFrameUniforms(Shading& s, const ViewLook& look, const Lens& lens, double pixelRatio);
-    // Draws the ranges of every item that are drawn with `s`.
-    void drawItems(Shading& s, bool translucentPass, bool wireframe);
+    // Draws the ranges of every item that belong to the pass (opaque or
+    // translucent) and are drawn as wireframe or filled, lit at the vertices
+    // or at the pixels, as `kind` (Wireframe and VertexLighting bits) says.
+    // With the wireframe look, triangles are drawn as wireframe where they
+    // can be.
+    void drawItems(bool translucentPass, unsigned kind, bool wireframeLook);
+    // Binds the program, with the uniforms of the frame and the pass set.
+    void bind(Shading& s, bool translucentPass);
+
+    // The look of the frame being drawn, as the programs take it.
+    struct FrameLook {
+        float pixelRatio = 1.0f;
+        std::array<float, 3> ambient{}, flood{}, fogColor{};
+        Fog fog;
+    };
 
     QOpenGLFunctions_3_3_Core* gl_ = nullptr;
     QOpenGLFunctions* generic_ = nullptr;  // the functions the version's set lacks (current attribute values)
-    std::array<Shading, 4> shadings_;  // lit at pixels or vertices, filled or wireframe
+    ShaderPrograms programs_;
     GLuint noAttributes_ = 0;  // the vertex array the wireframe draws with
     std::unique_ptr<GpuModelCache> cache_;
     std::vector<DrawItem> items_;  // kept between frames to spare allocations
     double nearestDepth_ = 0.0;
+    FrameLook frameLook_;
+    uint64_t frame_ = 0;    // counts the frames drawn
+    uint64_t placing_ = 0;  // counts the objects placed for drawing
+    bool programMissing_ = false;  // a program this frame needed could not be built
 };
 
 }  // namespace view

@@ -33,8 +33,8 @@ struct Lens {
 Lens lensFor(const ViewLook& look, double nearestDepth);
 Matrix4 perspective(const Lens& lens, double aspect);
 
-// Linear fog from FogStart to the far plane; `amount` 0 turns it off, so the
-// shader does the same work either way. A start at or beyond the far plane
+// Linear fog from FogStart to the far plane; `amount` 0 turns it off (the
+// range then keeps the division defined). A start at or beyond the far plane
 // shows no fog.
 struct Fog {
     float start = 0.0f;

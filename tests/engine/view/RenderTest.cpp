@@ -198,6 +198,41 @@ TEST_F(Render, UnlitMeshShowsItsOwnColours)
     expectColour(at(draw(), 0.5, 0.5), 51, 153, 255);
 }
 
+TEST_F(Render, MeshColoursShowHoweverTheMeshIsDrawn)
+{
+    // Lit, the ambient light alone gives each colour as it is.
+    view.SetAmbientLight(100);
+    view.SetFloodLight(0);
+    view.SetYon(100);
+    view.SetFogStart(0);  // the object stands halfway between the fog's start and the far plane
+    const Rgba blue{0.2f, 0.4f, 1.0f};
+    for (const bool ownColours : {true, false})
+        for (const bool lit : {false, true})
+            for (const bool backFaces : {false, true})  // lit at the pixels, otherwise at the vertices
+                for (const bool wireframe : {false, true})
+                    for (const bool fog : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "colour a vertex " << ownColours << " lit " << lit
+                                                        << " back faces " << backFaces << " wireframe " << wireframe
+                                                        << " fog " << fog);
+                        if (objects->Count() > 0)
+                            objects->Remove(0);
+                        // With colours of its own the mesh's colour, red, is not seen.
+                        model::Mesh mesh = square(20.0f, ownColours ? Rgba{1, 0, 0} : blue);
+                        if (ownColours)
+                            mesh.colors.assign(4, {blue.r, blue.g, blue.b, blue.a});
+                        mesh.lit = lit;
+                        add(mesh, -50.0)->SetRenderBackFaces(backFaces);
+                        view.SetWireframe(wireframe);
+                        view.SetFogVisible(fog);
+                        // The centre lies on the square's diagonal, an edge of both its triangles.
+                        const QColor seen = at(draw(), 0.5, 0.5);
+                        if (fog)
+                            expectColour(seen, 26, 51, 128, 3);
+                        else
+                            expectColour(seen, 51, 102, 255);
+                    }
+}
+
 TEST_F(Render, BackFacesShowOnlyWithRenderBackFacesLitFromTheirSide)
 {
     view.SetAmbientLight(0);
