@@ -43,6 +43,12 @@ bool isFinite(const std::array<float, 16>& m)
     return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
 }
 
+// Whether light of this colour adds nothing: black.
+bool isBlack(const float* rgb)
+{
+    return rgb[0] == 0.0f && rgb[1] == 0.0f && rgb[2] == 0.0f;
+}
+
 // Software rasterizers draw from the computer's memory: there the buffers
 // take memory of ours, which spares the driver allocating and clearing each
 // one on a single thread before it is filled. A GPU keeps memory of its own.
@@ -227,7 +233,7 @@ void SceneRenderer::drawItems(bool translucentPass, unsigned kind, bool wirefram
                 // Lines and points carry no surface to light: they show their colours as they are.
                 const bool lit = mesh.lit && mesh.primitive == model::Primitive::Triangles;
                 const unsigned features = kind | fogged | (lit ? F::Lit : 0u)
-                    | (lit && mesh.specularControl > 0.0f ? F::Specular : 0u)
+                    | (lit && !isBlack(mesh.specularColor) && mesh.specularControl > 0.0f ? F::Specular : 0u)
                     | (streams.colors ? F::VertexColours : 0u) | (texture != 0 ? F::Textured : 0u);
                 Shading* s = programs_.get(features);
                 if (!s) {
@@ -274,8 +280,12 @@ void SceneRenderer::drawItems(bool translucentPass, unsigned kind, bool wirefram
                     gl.glUniform4fv(s->color, 1, mesh.color.data());
                 if (texture != 0)
                     gl.glBindTexture(GL_TEXTURE_2D, texture);
-                gl.glUniform3fv(s->specular, 1, mesh.specularColor);
-                gl.glUniform1f(s->shininess, mesh.specularControl);
+                if (s->specularLight >= 0) {
+                    const std::array<float, 3>& flood = frameLook_.flood;
+                    const float* c = mesh.specularColor;
+                    gl.glUniform3f(s->specularLight, c[0] * flood[0], c[1] * flood[1], c[2] * flood[2]);
+                    gl.glUniform1f(s->shininess, mesh.specularControl);
+                }
                 if (wireframe) {
                     gl.glUniform1i(s->firstIndex, GLint(range.first));
                     gl.glDrawArrays(GL_TRIANGLES, GLint(range.first), GLsizei(range.count));

@@ -10,7 +10,7 @@ const char* const kLighting = R"(
 uniform vec3 uAmbient;
 uniform vec3 uFlood;
 #ifdef SPECULAR
-uniform vec3 uSpecular;
+uniform vec3 uSpecularLight;  // the highlights' colour times the flood light
 uniform float uShininess;
 #endif
 
@@ -21,7 +21,7 @@ vec3 lit(vec3 colour, float facing)
 {
     vec3 rgb = colour * (uAmbient + uFlood * facing);
 #ifdef SPECULAR
-    rgb += uSpecular * uFlood * pow(facing, uShininess);
+    rgb += uSpecularLight * pow(facing, uShininess);
 #endif
     return rgb;
 }
@@ -230,7 +230,7 @@ std::unique_ptr<Shading> build(unsigned features)
     s->fogEnd = at("uFogEnd");
     s->fogAmount = at("uFogAmount");
     s->blended = at("uBlended");
-    s->specular = at("uSpecular");
+    s->specularLight = at("uSpecularLight");
     s->shininess = at("uShininess");
     s->indices = at("uIndices");
     s->vertices = at("uVertices");

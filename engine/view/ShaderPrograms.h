@@ -26,7 +26,7 @@ struct ShaderFeature {
         // which textures, translucency and lit back faces need.
         VertexLighting = 1u << 1,
         Lit = 1u << 2,            // lit by the lights; otherwise its colours show as they are
-        Specular = 1u << 3,       // with highlights
+        Specular = 1u << 3,       // with highlights (not black)
         VertexColours = 1u << 4,  // a colour a vertex; otherwise one for the mesh
         Textured = 1u << 5,       // a picture on it (lit at the pixels)
         Fogged = 1u << 6,         // the fog is on
@@ -37,7 +37,7 @@ struct ShaderFeature {
 struct Shading {
     QOpenGLShaderProgram program;
     GLint modelView = -1, modelViewProjection = -1, pixelRatio = -1, ambient = -1, flood = -1, fogColor = -1,
-          fogStart = -1, fogEnd = -1, fogAmount = -1, blended = -1, specular = -1, shininess = -1, indices = -1,
+          fogStart = -1, fogEnd = -1, fogAmount = -1, blended = -1, specularLight = -1, shininess = -1, indices = -1,
           vertices = -1, firstIndex = -1, vertexFloat = -1, colorTexel = -1, texCoordFloat = -1, color = -1;
     // What the drawing last set in it: the frame whose look its uniforms
     // hold, and the placing of an object.
