@@ -202,7 +202,11 @@ int measure()
         const double drag = dragToFrameMs(sphere, samples);
         std::printf("\n%zu triangles (first frame, with the upload, %.0f ms)\n", triangles, upload);
         std::printf("  bare loop        %8.2f ms  %6.2f M triangles/s\n", ceiling, triangles / ceiling / 1000.0);
-        std::printf("  filled           %8.2f ms  %5.2fx the bare loop\n", ms[1], ms[1] / ceiling);
+        const double filledRatio = ms[1] / ceiling;
+        std::printf("  filled           %8.2f ms  %5.2fx the bare loop", ms[1], filledRatio);
+        if (triangles >= 1'000'000)
+            std::printf(" (<= 1.25 %s)", filledRatio <= 1.25 ? "met" : "MISSED");
+        std::printf("\n");
         std::printf("  filled, fog on   %8.2f ms  %5.2fx fog off\n", ms[2], ms[2] / ms[1]);
         std::printf("  wireframe        %8.2f ms  %5.2fx filled\n", ms[3], ms[3] / ms[1]);
         std::printf("  drag to frame    %8.2f ms  (shown view)\n", drag);
