@@ -77,7 +77,11 @@ uniform vec4 uColor;  // every vertex's
 uniform mat4 uModelView;
 uniform mat4 uModelViewProjection;
 #ifdef VERTEX_LIGHTING
-out vec4 vLitDepth;  // the lit colour, and the distance along the view (for the fog)
+#ifdef FOG
+out vec4 vLitDepth;  // the lit colour, and the distance along the view
+#else
+out vec3 vLit;  // the lit colour
+#endif
 #else
 #ifdef VERTEX_COLOURS
 out vec4 vColor;
@@ -112,9 +116,14 @@ void main()
 #endif
 #ifdef VERTEX_LIGHTING
 #ifdef LIT
-    vLitDepth = vec4(lit(colour.rgb, max(facing, 0.0)), depth);
+    vec3 litColour = lit(colour.rgb, max(facing, 0.0));
 #else
-    vLitDepth = vec4(colour.rgb, depth);
+    vec3 litColour = colour.rgb;
+#endif
+#ifdef FOG
+    vLitDepth = vec4(litColour, depth);
+#else
+    vLit = litColour;
 #endif
 #else
 #ifdef VERTEX_COLOURS
@@ -132,7 +141,11 @@ void main()
 
 const char* const kFragmentShader = R"(
 #ifdef VERTEX_LIGHTING
+#ifdef FOG
 in vec4 vLitDepth;
+#else
+in vec3 vLit;
+#endif
 #else
 #ifdef VERTEX_COLOURS
 in vec4 vColor;
@@ -165,8 +178,12 @@ void main()
         discard;
 #endif
 #ifdef VERTEX_LIGHTING
+#ifdef FOG
     vec3 rgb = vLitDepth.rgb;
     float depth = vLitDepth.w;
+#else
+    vec3 rgb = vLit;
+#endif
     float alpha = 1.0;
 #else
 #ifdef VERTEX_COLOURS
